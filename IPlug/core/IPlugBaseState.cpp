@@ -1,0 +1,225 @@
+// Saved state: the parameter record, presets and the chunk header.
+#include "IPlugBase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+bool IPlugBase::SerializeParams(ByteChunk* chunk)
+{
+  if (!chunk) return false;
+  WDL_MutexLock lock(&mMutex);
+  bool ok = true;
+  for (int i = 0; i < NParams(); ++i)
+  {
+    const double v = GetParam(i)->Value();
+    ok &= chunk->Put(&v) > 0;
+  }
+  return ok;
+}
+
+int IPlugBase::UnserializeParams(ByteChunk* chunk, int startPos)
+{
+  WDL_MutexLock lock(&mMutex);
+  int pos = startPos;
+  if (pos >= 0)
+  {
+    for (int i = 0; i < NParams() && pos >= 0; ++i)
+    {
+      IParam* param = GetParam(i);
+      double v = 0.0;
+      pos = chunk ? chunk->Get(&v, pos) : -1;
+      if (pos < 0) v = 0.0;
+      // A NaN in a record would poison the mapping; keep the value we have.
+      if (!std::isnan(v)) param->Set(std::clamp(v, param->GetMin(), param->GetMax()));
+    }
+  }
+  for (int i = 0; i < NParams(); ++i) OnParamChange(i);
+  return pos;
+}
+
+bool IPlugBase::CompareState(const unsigned char* incomingState, int startPos)
+{
+  if (!incomingState || startPos < 0) return false;
+  bool isEqual = true;
+  const unsigned char* p = incomingState + startPos;
+  for (int i = 0; i < NParams() && isEqual; ++i)
+  {
+    double stored = 0.0;
+    std::memcpy(&stored, p + 8 * i, sizeof(double));
+    const float a = static_cast<float>(stored);
+    const float b = static_cast<float>(GetParam(i)->Value());
+    isEqual = std::fabs(a - b) < 0.00001f;
+  }
+  return isEqual;
+}
+
+void IPlugBase::InitChunkWithIPlugVer(ByteChunk* chunk)
+{
+  const int32_t magic = IPLUG_VERSION_MAGIC;
+  const int32_t version = IPLUG_VERSION;
+  chunk->Put(&magic);
+  chunk->Put(&version);
+}
+
+int IPlugBase::GetIPlugVerFromChunk(ByteChunk* chunk, int* pPos)
+{
+  int32_t magic = 0, version = 0;
+  const int pos = chunk->Get(&magic, *pPos);
+  if (pos >= 0 && magic == IPLUG_VERSION_MAGIC)
+  {
+    *pPos = chunk->Get(&version, pos);
+    if (*pPos < 0) version = 0;
+  }
+  return version;
+}
+
+bool IPlugBase::SerializePresets(ByteChunk* chunk)
+{
+  bool ok = true;
+  for (const IPreset& preset : mPresets)
+  {
+    const int32_t n = static_cast<int32_t>(strnlen(preset.mName, MAX_PRESET_NAME_LEN - 1));
+    chunk->Put(&n);
+    chunk->PutBytes(preset.mName, n);
+    const uint8_t flag = preset.mInitialized ? 1 : 0;
+    chunk->Put(&flag);
+    if (preset.mInitialized) chunk->PutBytes(preset.mChunk.GetBytes(), preset.mChunk.Size());
+    ok &= chunk->Size() > 0;
+  }
+  return ok;
+}
+
+int IPlugBase::UnserializePresets(ByteChunk* chunk, int startPos)
+{
+  WDL_MutexLock lock(&mMutex);
+  int pos = startPos;
+  const int64_t size = chunk->Size();
+  char lastName[MAX_PRESET_NAME_LEN] = "";
+  for (int i = 0; i < NPresets() && pos >= 0; ++i)
+  {
+    IPreset& preset = mPresets[static_cast<size_t>(i)];
+    int32_t n = 0;
+    const int afterLen = chunk->Get(&n, pos);
+    int64_t flagPos = -1;
+    bool named = false;
+    if (afterLen >= 0)
+    {
+      if (n > 0 && afterLen + static_cast<int64_t>(n) <= size)
+      {
+        // Up to the first zero byte, and never more than the name field holds.
+        const char* src = reinterpret_cast<const char*>(chunk->GetBytes()) + afterLen;
+        const size_t len = strnlen(src, std::min<size_t>(static_cast<size_t>(n), MAX_PRESET_NAME_LEN - 1));
+        std::memcpy(lastName, src, len);
+        lastName[len] = '\0';
+        named = true;
+      }
+      // A negative length would move the reading backwards: stop instead.
+      if (n >= 0) flagPos = afterLen + static_cast<int64_t>(n);
+    }
+    std::memcpy(preset.mName, lastName, sizeof(preset.mName));
+    (void)named;
+
+    if (flagPos >= 0 && flagPos < size)
+    {
+      preset.mInitialized = chunk->GetBytes()[flagPos] != 0;
+      pos = static_cast<int>(flagPos + 1);
+    }
+    else
+    {
+      pos = -1;
+    }
+
+    if (preset.mInitialized)
+    {
+      pos = UnserializeState(chunk, pos);
+      if (pos >= 0)
+      {
+        preset.mChunk.Clear();
+        SerializeState(&preset.mChunk);
+      }
+    }
+  }
+  RestorePreset(mCurrentPresetIdx);
+  return pos;
+}
+
+// ---------------------------------------------------------------------------
+// Presets
+
+const char* IPlugBase::GetPresetName(int idx) const
+{
+  const IPreset* preset = GetPreset(idx);
+  return preset ? preset->mName : "";
+}
+
+const IPreset* IPlugBase::GetPreset(int idx) const
+{
+  return (idx >= 0 && idx < NPresets()) ? &mPresets[static_cast<size_t>(idx)] : nullptr;
+}
+
+static void CopyPresetName(IPreset& preset, const char* name)
+{
+  std::strncpy(preset.mName, name, MAX_PRESET_NAME_LEN - 1);
+  preset.mName[MAX_PRESET_NAME_LEN - 1] = '\0';
+}
+
+void IPlugBase::MakeDefaultPreset(const char* name, int nPresets)
+{
+  for (int i = 0; i < nPresets; ++i)
+  {
+    auto it = std::find_if(mPresets.begin(), mPresets.end(), [](const IPreset& p) { return !p.mInitialized; });
+    if (it == mPresets.end()) return;
+    it->mInitialized = true;
+    CopyPresetName(*it, name ? name : "Empty");
+    it->mChunk.Clear();
+    SerializeState(&it->mChunk);
+  }
+}
+
+void IPlugBase::EnsureDefaultPreset()
+{
+  MakeDefaultPreset("Empty", NPresets());
+}
+
+void IPlugBase::ModifyCurrentPreset(const char* name)
+{
+  if (mCurrentPresetIdx < 0 || mCurrentPresetIdx >= NPresets()) return;
+  IPreset& preset = mPresets[static_cast<size_t>(mCurrentPresetIdx)];
+  preset.mChunk.Clear();
+  SerializeState(&preset.mChunk);
+  preset.mInitialized = true;
+  if (name) CopyPresetName(preset, name);
+}
+
+bool IPlugBase::RestorePreset(int idx)
+{
+  if (idx < 0 || idx >= NPresets()) return false;
+  IPreset& preset = mPresets[static_cast<size_t>(idx)];
+  bool ok;
+  if (!preset.mInitialized)
+  {
+    // Nothing stored yet: the slot takes the current state.
+    preset.mInitialized = true;
+    preset.mChunk.Clear();
+    ok = SerializeState(&preset.mChunk);
+  }
+  else
+  {
+    ok = UnserializeState(&preset.mChunk, 0) >= 0;
+  }
+  if (ok)
+  {
+    mCurrentPresetIdx = idx;
+    RedrawParamControls();
+  }
+  return ok;
+}
+
+bool IPlugBase::RestorePreset(const char* name)
+{
+  if (!name) return false;
+  for (int i = 0; i < NPresets(); ++i)
+    if (std::strcmp(mPresets[static_cast<size_t>(i)].mName, name) == 0) return RestorePreset(i);
+  return false;
+}

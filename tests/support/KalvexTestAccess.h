@@ -1,0 +1,15 @@
+#pragma once
+// Reaches into the plug-in's state where a test must set up a situation
+// (a large smoothing step, a given peak value) that no parameter produces.
+
+#include "Kalvex.h"
+
+struct KalvexTestAccess
+{
+  static double& smoothingStep(Kalvex& k) { return k.smoothingStep; }
+  static double& peakDecay(Kalvex& k) { return k.peakDecay; }
+  static double& peakIn1(Kalvex& k) { return k.peakIn1; }
+  static double& frontGain(Kalvex& k) { return k.frontGain; }
+  static double& targetFrontGain(Kalvex& k) { return k.targetFrontGain; }
+  static int* meterControls(Kalvex& k) { return k.meterControls; }
+};
