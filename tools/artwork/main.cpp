@@ -270,7 +270,8 @@ void drawLogo(Image& im) {
   drawText(cr, "1.0.0", 89, 25, 1, 0.3);
 }
 
-void drawPanel(Image& im, const char* heading, bool withHandleTracks) {
+void drawPanel(Image& im, const char* heading, const char* const channel[2],
+               bool withHandleTracks) {
   cairo_t* cr = im.cr;
   roundedRect(cr, 0, 0, im.w, im.h, 5);
   verticalGradient(cr, 0, im.h, kPanelTop, kPanelBottom);
@@ -288,10 +289,10 @@ void drawPanel(Image& im, const char* heading, bool withHandleTracks) {
   setRgb(cr, kTextBright, 0.9);
   drawText(cr, heading, 54, 16, 0.5, 2.0);
 
-  useFont(cr, false, 7);
+  useFont(cr, false, 6);
   for (int i = 0; i < 2; ++i) {
-    setRgb(cr, kText, 0.8);
-    drawText(cr, i == 0 ? "1" : "2", kWellLeft[i] + kWellWidth / 2.0, 25, 0.5);
+    setRgb(cr, kText, 0.85);
+    drawText(cr, channel[i], kWellLeft[i] + kWellWidth / 2.0, 26, 0.5, 0.6);
   }
 
   // Wells: the bar fills exactly the inner rectangle, the bevel sits outside.
@@ -329,14 +330,14 @@ void drawPanel(Image& im, const char* heading, bool withHandleTracks) {
     cairo_fill(cr);
     if (t.major) {
       char buf[8];
-      std::snprintf(buf, sizeof buf, "%d", static_cast<int>(-t.dbfs));
+      std::snprintf(buf, sizeof buf, "%d", static_cast<int>(t.dbfs));
       setRgb(cr, kText);
       drawText(cr, buf, labelX, digitBaseline(cr, row + 0.5), 0.5);
     }
   }
   useFont(cr, false, 6.5);
   setRgb(cr, kText, 0.75);
-  drawText(cr, "-dBFS", labelX, 239, 0.5, 0.4);
+  drawText(cr, "dBFS", labelX, 240, 0.5, 0.6);
 
   if (withHandleTracks) {
     // Travel of the gain handles' middle rows: 0 dB at the wells' top row,
@@ -533,19 +534,15 @@ void drawPolarGrid(Image& im) {
   setRgb(cr, kGrid, 0.35);
   cairo_stroke(cr);
 
-  // Ring labels along the 15 degree bearing, clear of the main axes.
+  // Ring labels just below the 90 degree line, each inside its ring.
   useFont(cr, false, 6.5);
   for (double db : rings) {
-    const double t = 15 * kPi / 180.0;
-    const double r = ringRadius(db) - 1.5;
     if (db == -20) continue;  // too close to the centre to read
     char buf[8];
-    std::snprintf(buf, sizeof buf, "%d", static_cast<int>(db));
-    setRgb(cr, kGrid, 0.5);
-    drawText(cr, buf, cx + r * std::sin(t) + 1.5, cy - r * std::cos(t) + 7.5, 0);
+    std::snprintf(buf, sizeof buf, db == 0 ? "%d dB" : "%d", static_cast<int>(db));
+    setRgb(cr, kGrid, 0.55);
+    drawText(cr, buf, std::round(cx + ringRadius(db) - 2.5), cy + 9, 1);
   }
-  setRgb(cr, kGrid, 0.5);
-  drawText(cr, "dB", cx + 3, cy - ringRadius(-20) - 2, 0);
 
   // Degree labels outside the outer ring, clockwise, 90 on the right.
   useFont(cr, false, 7.5);
@@ -840,13 +837,15 @@ int run(const std::string& outDir, const std::string& previewDir, const std::str
 
   drawBackground(s.background);
   drawLogo(s.logo);
-  drawPanel(s.inPanel, "IN", false);
+  const char* const capsules[2] = {"FRONT", "BACK"};
+  const char* const outputs[2] = {"1", "2"};
+  drawPanel(s.inPanel, "IN", capsules, false);
   drawPatternIcons(s.patterns);
   drawSliderHandle(s.slider);
   drawMeterBar(s.bar);
   drawInfoButton(s.infoBright, true);
   drawInfoButton(s.infoDim, false);
-  drawPanel(s.outPanel, "OUT", true);
+  drawPanel(s.outPanel, "OUT", outputs, true);
   drawShapes(s.shapes);
   drawPolarGrid(s.grid);
   drawMeterScale(s.scale);
