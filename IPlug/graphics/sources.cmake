@@ -1,0 +1,4 @@
+# Editor sources of iplug_core.
+target_sources(iplug_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/IGraphics.cpp
+)
