@@ -2,8 +2,10 @@
 // Growable byte buffer for saved state. Values are stored in memory order;
 // every supported target is little-endian, so the bytes match on all builds.
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 static_assert(sizeof(double) == 8, "state records hold 8-byte doubles");
@@ -13,12 +15,13 @@ class ByteChunk
 public:
   static constexpr int kGrowStep = 4096;
 
-  // Appends n bytes; returns the new size.
+  // Appends n bytes; returns the new size (unchanged when nothing could be
+  // appended).
   int PutBytes(const void* data, int n)
   {
     if (n <= 0 || !data) return Size();
     const int at = Size();
-    Resize(at + n);
+    if (n > INT_MAX - at || !Resize(at + n)) return Size();
     std::memcpy(mBytes.data() + at, data, static_cast<size_t>(n));
     return Size();
   }
@@ -38,16 +41,25 @@ public:
   int Size() const { return mSize; }
 
   // Sets the size; capacity grows in whole steps so repeated saves do not
-  // reallocate.
-  void Resize(int newSize)
+  // reallocate. False, with the buffer as it was, when memory runs out:
+  // this runs inside host calls, where nothing may throw.
+  bool Resize(int newSize)
   {
     if (newSize < 0) newSize = 0;
     if (static_cast<size_t>(newSize) > mBytes.size())
     {
       const size_t steps = (static_cast<size_t>(newSize) + kGrowStep - 1) / kGrowStep;
-      mBytes.resize(steps * kGrowStep);
+      try
+      {
+        mBytes.resize(steps * kGrowStep);
+      }
+      catch (const std::bad_alloc&)
+      {
+        return false;
+      }
     }
     mSize = newSize;
+    return true;
   }
 
   int Capacity() const { return static_cast<int>(mBytes.size()); }

@@ -53,6 +53,10 @@ public:
   virtual bool SerializeState(ByteChunk* chunk) { return SerializeParams(chunk); }
   virtual int UnserializeState(ByteChunk* chunk, int startPos) { return UnserializeParams(chunk, startPos); }
   virtual bool CompareState(const unsigned char* incomingState, int startPos);
+  // CompareState for a record of dataSize bytes from incomingState: one too
+  // short to hold every parameter's double answers "not equal", and nothing
+  // past dataSize is read. For hosts that say how much they handed over.
+  virtual bool CompareStateSized(const unsigned char* incomingState, int startPos, int dataSize);
 
   // Editor.
   virtual void AttachGraphics(IGraphics* graphics);

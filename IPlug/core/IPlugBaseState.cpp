@@ -13,7 +13,9 @@ bool IPlugBase::SerializeParams(ByteChunk* chunk)
   for (int i = 0; i < NParams(); ++i)
   {
     const double v = GetParam(i)->Value();
-    ok &= chunk->Put(&v) > 0;
+    const int before = chunk->Size();
+    // An append that could not grow the buffer would leave a short record.
+    ok &= chunk->Put(&v) > before;
   }
   return ok;
 }
@@ -47,15 +49,28 @@ bool IPlugBase::CompareState(const unsigned char* incomingState, int startPos)
   {
     double stored = 0.0;
     std::memcpy(&stored, p + 8 * i, sizeof(double));
+    // Hosts that keep values as 32-bit floats hand back what they rounded;
+    // the difference of two floats is exact in double, and the tolerance
+    // is the decimal 0.00001, not its float neighbour.
     const float a = static_cast<float>(stored);
     const float b = static_cast<float>(GetParam(i)->Value());
-    isEqual = std::fabs(a - b) < 0.00001f;
+    isEqual = std::fabs(static_cast<double>(a) - static_cast<double>(b)) < 0.00001;
   }
   return isEqual;
 }
 
+bool IPlugBase::CompareStateSized(const unsigned char* incomingState, int startPos, int dataSize)
+{
+  // A record that cannot hold every parameter's double is never the
+  // current state; nothing past dataSize is touched.
+  if (!incomingState || startPos < 0 || dataSize < 0) return false;
+  if (static_cast<int64_t>(dataSize) - startPos < static_cast<int64_t>(NParams()) * 8) return false;
+  return CompareState(incomingState, startPos);
+}
+
 void IPlugBase::InitChunkWithIPlugVer(ByteChunk* chunk)
 {
+  if (!chunk) return;
   const int32_t magic = IPLUG_VERSION_MAGIC;
   const int32_t version = IPLUG_VERSION;
   chunk->Put(&magic);
@@ -64,6 +79,7 @@ void IPlugBase::InitChunkWithIPlugVer(ByteChunk* chunk)
 
 int IPlugBase::GetIPlugVerFromChunk(ByteChunk* chunk, int* pPos)
 {
+  if (!chunk || !pPos) return 0;
   int32_t magic = 0, version = 0;
   const int pos = chunk->Get(&magic, *pPos);
   if (pos >= 0 && magic == IPLUG_VERSION_MAGIC)
@@ -76,6 +92,8 @@ int IPlugBase::GetIPlugVerFromChunk(ByteChunk* chunk, int* pPos)
 
 bool IPlugBase::SerializePresets(ByteChunk* chunk)
 {
+  if (!chunk) return false;
+  WDL_MutexLock lock(&mMutex);
   bool ok = true;
   for (const IPreset& preset : mPresets)
   {
@@ -93,8 +111,9 @@ bool IPlugBase::SerializePresets(ByteChunk* chunk)
 int IPlugBase::UnserializePresets(ByteChunk* chunk, int startPos)
 {
   WDL_MutexLock lock(&mMutex);
-  int pos = startPos;
-  const int64_t size = chunk->Size();
+  int pos = chunk ? startPos : -1;
+  const int64_t size = chunk ? chunk->Size() : 0;
+  // A preset whose entry carries no name takes the last one read here.
   char lastName[MAX_PRESET_NAME_LEN] = "";
   for (int i = 0; i < NPresets() && pos >= 0; ++i)
   {
@@ -102,7 +121,6 @@ int IPlugBase::UnserializePresets(ByteChunk* chunk, int startPos)
     int32_t n = 0;
     const int afterLen = chunk->Get(&n, pos);
     int64_t flagPos = -1;
-    bool named = false;
     if (afterLen >= 0)
     {
       if (n > 0 && afterLen + static_cast<int64_t>(n) <= size)
@@ -112,13 +130,11 @@ int IPlugBase::UnserializePresets(ByteChunk* chunk, int startPos)
         const size_t len = strnlen(src, std::min<size_t>(static_cast<size_t>(n), MAX_PRESET_NAME_LEN - 1));
         std::memcpy(lastName, src, len);
         lastName[len] = '\0';
-        named = true;
       }
       // A negative length would move the reading backwards: stop instead.
       if (n >= 0) flagPos = afterLen + static_cast<int64_t>(n);
     }
     std::memcpy(preset.mName, lastName, sizeof(preset.mName));
-    (void)named;
 
     if (flagPos >= 0 && flagPos < size)
     {
@@ -184,6 +200,7 @@ void IPlugBase::EnsureDefaultPreset()
 
 void IPlugBase::ModifyCurrentPreset(const char* name)
 {
+  WDL_MutexLock lock(&mMutex);
   if (mCurrentPresetIdx < 0 || mCurrentPresetIdx >= NPresets()) return;
   IPreset& preset = mPresets[static_cast<size_t>(mCurrentPresetIdx)];
   preset.mChunk.Clear();
@@ -195,19 +212,17 @@ void IPlugBase::ModifyCurrentPreset(const char* name)
 bool IPlugBase::RestorePreset(int idx)
 {
   if (idx < 0 || idx >= NPresets()) return false;
+  WDL_MutexLock lock(&mMutex);
   IPreset& preset = mPresets[static_cast<size_t>(idx)];
-  bool ok;
   if (!preset.mInitialized)
   {
-    // Nothing stored yet: the slot takes the current state.
+    // Nothing stored yet: the slot takes the current state, which is then
+    // read back like any other, so the plug-in reacts the same way.
     preset.mInitialized = true;
     preset.mChunk.Clear();
-    ok = SerializeState(&preset.mChunk);
+    SerializeState(&preset.mChunk);
   }
-  else
-  {
-    ok = UnserializeState(&preset.mChunk, 0) >= 0;
-  }
+  const bool ok = UnserializeState(&preset.mChunk, 0) >= 0;
   if (ok)
   {
     mCurrentPresetIdx = idx;

@@ -203,8 +203,9 @@ VstIntPtr IPlugVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
       if (!ptr || value < 0 || value > kMaxChunkBytes) return 0;
       const bool isBank = index == 0;
       ByteChunk* chunk = isBank ? &mBankState : &mState;
-      chunk->Resize(static_cast<int>(value));
-      if (value > 0) std::memcpy(chunk->GetBytes(), ptr, static_cast<size_t>(value));
+      if (!chunk->Resize(static_cast<int>(value))) return 0;
+      // A host may hand back the very buffer getChunk gave it.
+      if (value > 0) std::memmove(chunk->GetBytes(), ptr, static_cast<size_t>(value));
       int pos = 0;
       const int version = GetIPlugVerFromChunk(chunk, &pos);
       if (isBank && version >= IPLUG_VERSION)
