@@ -1,8 +1,9 @@
 #!/bin/sh
 # Prepares a Debian 12 machine for the Windows cross builds and their Wine
 # tests: mingw-w64 (posix thread model), static mingw zlib, Wine (64 and 32
-# bit), Xvfb, and a static libpng cross-built per target from Debian's own
-# source package (Debian ships no mingw libpng).
+# bit), Xvfb, the GoogleTest sources (the test tree builds them per target)
+# and a static libpng cross-built per target from Debian's own source
+# package (Debian ships no mingw libpng).
 #
 # Run as root. Safe to run again: finished steps are skipped.
 #
@@ -21,7 +22,7 @@ TARGETS="x86_64 i686"
 PACKAGES="g++-mingw-w64-x86-64 g++-mingw-w64-i686 gcc-mingw-w64-x86-64-posix
 g++-mingw-w64-x86-64-posix gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix
 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 libz-mingw-w64-dev
-wine wine64 wine32:i386 xvfb cmake make dpkg-dev"
+wine wine64 wine32:i386 xvfb cmake make dpkg-dev googletest"
 
 log() { printf '[setup] %s\n' "$*"; }
 die() { printf '[setup] error: %s\n' "$*" >&2; exit 1; }
