@@ -14,8 +14,10 @@ void CopyString(void* dst, const char* src, int size)
 {
   if (!dst || size <= 0) return;
   char* d = static_cast<char*>(dst);
-  std::strncpy(d, src ? src : "", static_cast<size_t>(size - 1));
-  d[size - 1] = '\0';
+  if (!src) src = "";
+  const size_t n = strnlen(src, static_cast<size_t>(size - 1));
+  std::memcpy(d, src, n);
+  d[n] = '\0';
 }
 
 // A chunk beyond this is not a state of ours; refuse rather than allocate.
