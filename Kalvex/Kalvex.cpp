@@ -3,7 +3,9 @@
 #include "../IPlug/graphics/IGraphics.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 Kalvex::Kalvex(IPlugInstanceInfo instanceInfo)
@@ -97,6 +99,25 @@ void Kalvex::OnParamChange(int paramIdx)
   }
 }
 
+namespace
+{
+#if defined(__GNUC__)
+typedef double Double2 __attribute__((vector_size(16)));
+
+// True when two of the four channel buffers share memory without being the
+// same buffer, over n samples from the given pointers.
+bool PartlyOverlapping(const double* in1, const double* in2, const double* out1, const double* out2, int n)
+{
+  const std::uintptr_t bytes = static_cast<std::uintptr_t>(n) * sizeof(double);
+  auto partly = [bytes](const double* a, const double* b) {
+    const auto x = reinterpret_cast<std::uintptr_t>(a), y = reinterpret_cast<std::uintptr_t>(b);
+    return x != y && x < y + bytes && y < x + bytes;
+  };
+  return partly(out1, in1) || partly(out1, in2) || partly(out2, in1) || partly(out2, in2) || partly(out1, out2);
+}
+#endif
+} // namespace
+
 void Kalvex::ProcessDoubleReplacing(double** inputs, double** outputs, int nFrames)
 {
   if (nFrames > 0)
@@ -133,6 +154,47 @@ void Kalvex::ProcessDoubleReplacing(double** inputs, double** outputs, int nFram
       if (y > pOut2) pOut2 = y;
     }
     // Settled: the rule returns the target unchanged, so it is left out.
+#if defined(__GNUC__)
+    // Two samples per step, in 2-lane vectors: the outputs of both samples
+    // at once, and the register pairs (in 1, in 2) and (out 1, out 2) each
+    // through one multiply and one compare-select per sample. Every lane
+    // does the scalar operations in the scalar order, so the results are
+    // the same bit for bit; what is left per sample is the registers'
+    // multiply-then-compare chain. A pair is read before it is written, so
+    // in-place buffers are fine; buffers that partly overlap take the
+    // sample-by-sample loop below.
+    if (!PartlyOverlapping(in1, in2, out1, out2, nFrames - i))
+    {
+      using V2 = Double2;
+      const V2 vFront = {front, front}, vBack = {back, back}, vOut = {out, out}, vDecay = {decay, decay};
+      V2 pIn = {pIn1, pIn2}, pOut = {pOut1, pOut2};
+      for (; i + 2 <= nFrames; i += 2)
+      {
+        V2 a1, a2;
+        std::memcpy(&a1, in1 + i, sizeof a1);
+        std::memcpy(&a2, in2 + i, sizeof a2);
+        const V2 y = (vFront * a1 + vBack * a2) * vOut;
+        std::memcpy(out1 + i, &y, sizeof y);
+        std::memcpy(out2 + i, &y, sizeof y);
+        const V2 xFirst = __builtin_shufflevector(a1, a2, 0, 2);
+        const V2 xSecond = __builtin_shufflevector(a1, a2, 1, 3);
+        const V2 yFirst = __builtin_shufflevector(y, y, 0, 0);
+        const V2 ySecond = __builtin_shufflevector(y, y, 1, 1);
+        pIn *= vDecay;
+        pOut *= vDecay;
+        pIn = xFirst > pIn ? xFirst : pIn;
+        pOut = yFirst > pOut ? yFirst : pOut;
+        pIn *= vDecay;
+        pOut *= vDecay;
+        pIn = xSecond > pIn ? xSecond : pIn;
+        pOut = ySecond > pOut ? ySecond : pOut;
+      }
+      pIn1 = pIn[0];
+      pIn2 = pIn[1];
+      pOut1 = pOut[0];
+      pOut2 = pOut[1];
+    }
+#endif
     for (; i < nFrames; ++i)
     {
       const double x1 = in1[i], x2 = in2[i];

@@ -190,6 +190,33 @@ TEST(Processing, InPlaceEqualsSeparateBuffers)
   EXPECT_EQ(sep.PeakOut1(), inplace.PeakOut1());
 }
 
+// Buffers that share memory one sample apart: every sample is still read
+// before it is written, in sample order, as the scalar steps say.
+TEST(Processing, PartlyOverlappingBuffersKeepTheSampleOrder)
+{
+  Kalvex k{IPlugInstanceInfo()};
+  SetPattern(k, 0.375);
+  SetGain(k, -3.0);
+  Block warm = Noise(8000, 7);
+  warm.Run(k); // settled from here on
+  const int n = 1001;
+  Block src = Noise(n + 1, 8);
+  std::vector<double> mem1 = src.in1, mem2 = src.in2, ref1 = mem1, ref2 = mem2;
+  // Output 1 one sample ahead of input 1; output 2 onto input 2 itself.
+  double* ins[2] = {mem1.data(), mem2.data()};
+  double* outs[2] = {mem1.data() + 1, mem2.data()};
+  const double f = k.FrontGain(), bk = k.BackGain(), o = k.OutputGain();
+  k.ProcessDoubleReplacing(ins, outs, n);
+  for (int i = 0; i < n; ++i)
+  {
+    const double y = (f * ref1[i] + bk * ref2[i]) * o;
+    ref1[i + 1] = y;
+    ref2[i] = y;
+  }
+  EXPECT_EQ(mem1, ref1);
+  EXPECT_EQ(mem2, ref2);
+}
+
 TEST(Processing, EmptyOrNegativeBlockChangesNothing)
 {
   Kalvex k{IPlugInstanceInfo()};

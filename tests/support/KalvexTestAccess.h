@@ -11,5 +11,7 @@ struct KalvexTestAccess
   static double& peakIn1(Kalvex& k) { return k.peakIn1; }
   static double& frontGain(Kalvex& k) { return k.frontGain; }
   static double& targetFrontGain(Kalvex& k) { return k.targetFrontGain; }
+  static double& targetBackGain(Kalvex& k) { return k.targetBackGain; }
+  static double& targetOutputGain(Kalvex& k) { return k.targetOutputGain; }
   static int* meterControls(Kalvex& k) { return k.meterControls; }
 };
