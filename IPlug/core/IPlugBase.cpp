@@ -267,8 +267,11 @@ void IPlugBase::AttachGraphics(IGraphics* graphics)
 {
   if (!graphics) return;
   WDL_MutexLock lock(&mMutex);
+  // Each bound control's first value from the plug-in side, which also
+  // becomes its default.
   for (int i = 0; i < NParams(); ++i) graphics->SetParameterFromPlug(i, GetParam(i)->GetNormalized(), true);
   graphics->PrepDraw();
+  if (mGraphics != graphics) delete mGraphics;
   mGraphics = graphics;
 }
 
@@ -284,6 +287,7 @@ void IPlugBase::SetParameterFromGUI(int idx, double normalizedValue)
 
 void IPlugBase::RedrawParamControls()
 {
+  WDL_MutexLock lock(&mMutex);
   if (!mGraphics) return;
   for (int i = 0; i < NParams(); ++i) mGraphics->SetParameterFromPlug(i, GetParam(i)->GetNormalized(), true);
 }

@@ -81,12 +81,25 @@ void IPlugVST::InformHostOfProgramChange() { CallHost(audioMasterUpdateDisplay);
 
 VstIntPtr IPlugVST::EditorOpcode(VstInt32 opcode, VstIntPtr /*value*/, void* ptr)
 {
-  if (opcode == effEditGetRect && ptr && mGraphics)
+  if (!mGraphics) return 0;
+  switch (opcode)
   {
-    *static_cast<ERect**>(ptr) = &mEditRect;
-    return 1;
+    case effEditGetRect:
+      if (!ptr) return 0;
+      *static_cast<ERect**>(ptr) = &mEditRect;
+      return 1;
+    case effEditOpen:
+      // ptr is the host's parent window (an X11 window id on Linux).
+      return mGraphics->OpenWindow(ptr) ? 1 : 0;
+    case effEditClose:
+      mGraphics->CloseWindow();
+      return 1;
+    case effEditIdle:
+      mGraphics->OnHostIdle();
+      return 1;
+    default:
+      return 0;
   }
-  return 0;
 }
 
 VstIntPtr VST_CALL IPlugVST::VSTDispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
@@ -102,6 +115,9 @@ VstIntPtr VST_CALL IPlugVST::VSTDispatcher(AEffect* effect, VstInt32 opcode, Vst
     delete plug;
     return 1;
   }
+  // The editor's timer and redraw run in the idle call and hold no lock,
+  // so the processing never waits for drawing.
+  if (opcode == effEditIdle) return plug->EditorOpcode(opcode, value, ptr);
   WDL_MutexLock lock(&plug->mMutex);
   return plug->Dispatch(opcode, index, value, ptr, opt);
 }

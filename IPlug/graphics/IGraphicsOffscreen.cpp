@@ -1,0 +1,30 @@
+#include "IGraphicsOffscreen.h"
+
+#include "IImageResources.h"
+
+IRECT IGraphicsOffscreen::RedrawDirty()
+{
+  if (!GetBits()) PrepDraw();
+  IRECT r;
+  if (!IsDirty(&r)) return IRECT();
+  Draw(&r);
+  return r;
+}
+
+void IGraphicsOffscreen::RedrawAll()
+{
+  if (!GetBits()) PrepDraw();
+  const IRECT full(0, 0, Width(), Height());
+  Draw(&full);
+}
+
+bool IGraphicsOffscreen::WritePNG(const char* path) const
+{
+  return ::WritePNG(path, GetBits(), Width(), Height());
+}
+
+bool IGraphicsOffscreen::OpenURL(const char* url, const char*, const char*, const char*)
+{
+  mURLs.emplace_back(url ? url : "");
+  return false;
+}
