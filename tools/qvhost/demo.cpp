@@ -89,7 +89,8 @@ void PolarMeter::Print(std::FILE* to) const
   std::fprintf(to, "output level by source angle (dB relative to the source):\n");
   for (int d = 0; d < kDirections; ++d)
   {
-    const double db = LevelDb(d);
+    double db = LevelDb(d);
+    if (std::fabs(db) < 0.005) db = 0.0; // no "-0.00"
     std::fprintf(to, "  %3d deg %-5s ", d * 45, kWhere[d]);
     if (std::isnan(db))
       std::fprintf(to, "(no signal measured)\n");
