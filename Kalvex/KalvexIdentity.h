@@ -19,6 +19,19 @@
 // AAX (the effect description adds its own constants)
 #define BUNDLE_ID "com.Ombrel.aax.Quorventa"
 
+// AAX effect description. Name lists hold one name a line; the host takes
+// the first line as the full name and the later ones as shorter forms.
+#define PLUG_AAX_NAMES "Quorventa\nDOVO"
+#define PLUG_AAX_MFR_NAMES "Ombrel\nOmbrel\nRovu"
+#define PLUG_AAX_EFFECT_ID BUNDLE_ID
+#define PLUG_AAX_CATEGORY 0
+#define PLUG_AAX_PACKAGE_VERSION PLUG_VER
+#define PLUG_AAX_MIDI_NODE_NAME "Quorventa Midi"
+#define PLUG_AAX_MIDI_CHANNEL_MASK 0x0001
+// One native and one AudioSuite plug-in type per channel configuration.
+#define PLUG_AAX_TYPE_IDS MakeFourCC('E', 'F', 'N', '1'), MakeFourCC('E', 'F', 'N', '2')
+#define PLUG_AAX_TYPE_IDS_AS MakeFourCC('E', 'F', 'A', '1'), MakeFourCC('E', 'F', 'A', '2')
+
 // Editor
 #define GUI_WIDTH 550
 #define GUI_HEIGHT 370
