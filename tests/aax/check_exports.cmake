@@ -1,0 +1,17 @@
+# Fails unless MODULE's dynamic symbol table defines exactly the ACF entry points.
+execute_process(COMMAND ${NM} -D --defined-only ${MODULE} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${MODULE}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${out}")
+set(found "")
+foreach(line ${lines})
+  string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" name "${line}")
+  list(APPEND found ${name})
+endforeach()
+list(SORT found)
+set(expected ACFCanUnloadNow ACFGetClassFactory ACFGetSDKVersion ACFRegisterComponent ACFRegisterPlugin
+    ACFShutdown ACFStartup)
+if(NOT found STREQUAL expected)
+  message(FATAL_ERROR "exports: ${found}\nexpected: ${expected}")
+endif()
