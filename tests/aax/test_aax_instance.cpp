@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using aaxhost::Instance;
@@ -221,9 +222,6 @@ TEST(AaxRender, EmptyAndMissingLengths)
   }
   // A record without its length field renders nothing.
   std::vector<void*> fields(9, nullptr);
-  std::memcpy(&fields[7], inst.Block(7)->data(), sizeof(void*));
-  void* block = fields[7];
-  (void)block;
   std::vector<unsigned char> instanceBlock(*inst.Block(7));
   fields[7] = instanceBlock.data();
   Instance::RenderBatch(inst.Process(), {fields.data()});
