@@ -1,12 +1,14 @@
 #include "Kalvex.h"
 
-#include "../IPlug/graphics/IGraphics.h"
+#include "KalvexResources.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <new>
+#include <memory>
+#include <mutex>
 
 Kalvex::Kalvex(IPlugInstanceInfo instanceInfo)
 #if defined(AAX_API)
@@ -32,7 +34,72 @@ Kalvex::Kalvex(IPlugInstanceInfo instanceInfo)
   GetParam(kPolarPattern)->InitDouble("Polar Pattern", 0.0, 0.0, 1.0, 0.0078125, "abs", "", 1.0);
   GetParam(kOutputGain)->InitDouble("Output Gain", 0.0, -60.0, 0.0, 0.000244140625, "dB", "", 1.0);
 
+  // Held here until attached, so a failed layout frees the editor.
+  std::unique_ptr<IGraphics> graphics(MakeGraphics(this, GUI_WIDTH, GUI_HEIGHT, 0));
+  LayOutEditor(graphics.get());
+  AttachGraphics(graphics.release());
+
   MakeDefaultPreset("-", kNumPrograms);
+}
+
+// Attach order is drawing order: each meter lies under its scale, the icons
+// under their frame and the slider's handle, the shape under the grid.
+void Kalvex::LayOutEditor(IGraphics* g)
+{
+  g->AttachBackground(BACKGROUND_ID, BACKGROUND_FN);
+
+  IBitmap logo = g->LoadIBitmap(LOGO_ID, LOGO_FN, 1);
+  g->AttachControl(new IBitmapControl(this, 17, 17, &logo));
+
+  IBitmap patterns = g->LoadIBitmap(PATTERNS_ID, PATTERNS_FN, 1);
+  g->AttachControl(new IBitmapControl(this, 17, 305, &patterns));
+
+  IBitmap inPanel = g->LoadIBitmap(IN_PANEL_ID, IN_PANEL_FN, 1);
+  g->AttachControl(new IBitmapControl(this, 17, 56, &inPanel));
+
+  IBitmap bar = g->LoadIBitmap(METER_BAR_ID, METER_BAR_FN, 1);
+  IBitmap scale = g->LoadIBitmap(METER_SCALE_ID, METER_SCALE_FN, 1);
+  meterControls[0] = g->AttachControl(new IBitmapMeter(this, 33, 86, &peakIn1, &bar));
+  meterControls[1] = g->AttachControl(new IBitmapMeter(this, 92, 86, &peakIn2, &bar));
+  g->AttachControl(new IBitmapControl(this, 33, 86, &scale));
+  g->AttachControl(new IBitmapControl(this, 92, 86, &scale));
+
+  IBitmap outPanel = g->LoadIBitmap(OUT_PANEL_ID, OUT_PANEL_FN, 1);
+  g->AttachControl(new IBitmapControl(this, 425, 56, &outPanel));
+  meterControls[2] = g->AttachControl(new IBitmapMeter(this, 441, 86, &peakOut1, &bar));
+  meterControls[3] = g->AttachControl(new IBitmapMeter(this, 500, 86, &peakOut2, &bar));
+  g->AttachControl(new IBitmapControl(this, 441, 86, &scale));
+  g->AttachControl(new IBitmapControl(this, 500, 86, &scale));
+
+  // The handles travel 214 pixels: the meters' 199 plus the handle's 15, so
+  // a handle's middle row points at the meter row of its value.
+  IBitmap handleLeft = g->LoadIBitmap(GAIN_HANDLE_LEFT_ID, GAIN_HANDLE_LEFT_FN, 1);
+  gainHandleLeftControl = g->AttachControl(new IFaderControl(this, 429, 79, 214, kOutputGain, &handleLeft, IFaderControl::kVertical));
+  IBitmap handleRight = g->LoadIBitmap(GAIN_HANDLE_RIGHT_ID, GAIN_HANDLE_RIGHT_FN, 1);
+  gainHandleRightControl = g->AttachControl(new IFaderControl(this, 496, 79, 214, kOutputGain, &handleRight, IFaderControl::kVertical));
+
+  IBitmap infoHover = g->LoadIBitmap(INFO_BUTTON_HOVER_ID, INFO_BUTTON_HOVER_FN, 1);
+  IBitmap infoNormal = g->LoadIBitmap(INFO_BUTTON_NORMAL_ID, INFO_BUTTON_NORMAL_FN, 1);
+  g->AttachControl(new IInfoButton(this, 513, 17, &infoNormal, &infoHover));
+
+  IBitmap frame = g->LoadIBitmap(PATTERN_FRAME_ID, PATTERN_FRAME_FN, 1);
+  g->AttachControl(new IBitmapControl(this, 17, 305, &frame));
+
+  IBitmap slider = g->LoadIBitmap(PATTERN_SLIDER_ID, PATTERN_SLIDER_FN, 1);
+  patternSliderControl = g->AttachControl(new IFaderControl(this, 17, 305, 516, kPolarPattern, &slider, IFaderControl::kHorizontal));
+
+  IBitmap buttonInactive = g->LoadIBitmap(PATTERN_BUTTON_INACTIVE_ID, PATTERN_BUTTON_INACTIVE_FN, 1);
+  IBitmap buttonActive = g->LoadIBitmap(PATTERN_BUTTON_ACTIVE_ID, PATTERN_BUTTON_ACTIVE_FN, 1);
+  for (int i = 0; i < kNumPatternButtons; ++i)
+    patternButtonControls[i] = g->AttachControl(new IPatternSelect(this, 39 + 57 * i, 355, &buttonInactive, &buttonActive, i * 0.125));
+
+  IBitmap shapes = g->LoadIBitmap(SHAPES_ID, SHAPES_FN, SHAPES_FRAMES);
+  patternDisplayControl = g->AttachControl(new IBitmapControl(this, 161, 36, &shapes));
+
+  IBitmap grid = g->LoadIBitmap(POLAR_GRID_ID, POLAR_GRID_FN, 1);
+  g->AttachControl(new IBitmapControl(this, 134, 26, &grid));
+
+  g->HandleMouseOver(true);
 }
 
 Kalvex::~Kalvex() = default;
@@ -229,6 +296,156 @@ void Kalvex::MarkMeters()
   for (int idx : meterControls)
     if (IControl* c = gui->GetControl(idx)) c->SetDirty(true);
 }
+
+#if !defined(_WIN32)
+// Defined by the unit that the build generates from resources/img.
+void RegisterEditorImages();
+#endif
+
+IGraphics* MakeGraphics(KalvexWrapper* plug, int width, int height, int frameRate)
+{
+#if !defined(_WIN32)
+  // The images travel inside the library; the editor reads them by id.
+  static std::once_flag registered;
+  std::call_once(registered, RegisterEditorImages);
+#endif
+  return MakePlatformGraphics(plug, width, height, frameRate);
+}
+
+// ---------------------------------------------------------------------------
+// IBitmapMeter
+
+IBitmapMeter::IBitmapMeter(IPlugBase* plug, int x, int y, double* peakRegister, IBitmap* bitmap)
+  : IControl(plug, IRECT(x, y, x + bitmap->W, y + bitmap->H / bitmap->N), -1, IChannelBlend::kBlendNone),
+    peakRegister(peakRegister),
+    barBitmap(*bitmap)
+{
+}
+
+double IBitmapMeter::LevelForPeak(double value)
+{
+  const double dB = 20.0 * std::log10(value);
+  double t;
+  if (dB >= -50.0 && dB <= -40.0)
+    t = (dB + 40.0) / 1.5 - 40.0;
+  else if (dB <= -50.0)
+    t = (dB + 50.0) * 0.3 - 40.0 - 6.666666666666667;
+  else
+    t = dB;
+  const double gain = t / 0.833;
+  return gain < -60.0 ? 0.0 : gain / 60.0 + 1.0;
+}
+
+bool IBitmapMeter::Draw(IGraphics* graphics)
+{
+  double v;
+  {
+    // Only the read and the clamped store-back share the audio's lock.
+    WDL_MutexLock lock(mPlug->GetMutex());
+    v = *peakRegister;
+    if (v >= 1.0)
+    {
+      v = 1.0;
+      *peakRegister = 1.0;
+    }
+    // Written as "not at least" so that nothing unordered reaches log10.
+    if (!(v >= DBL_MIN))
+    {
+      v = DBL_MIN;
+      *peakRegister = DBL_MIN;
+    }
+  }
+  const int height = mRECT.B - mRECT.T;
+  const int bar = static_cast<int>(LevelForPeak(v) * height);
+  IRECT dest(mRECT.L, mRECT.B - bar, mRECT.R, mRECT.B);
+  return graphics->DrawBitmap(&barBitmap, &dest, 0, barBitmap.H / barBitmap.N - bar, &mBlend);
+}
+
+// ---------------------------------------------------------------------------
+// IPatternSelect
+
+IPatternSelect::IPatternSelect(IPlugBase* plug, int x, int y, IBitmap* inactive, IBitmap* active, double value)
+  : IControl(plug, IRECT(x, y, x + inactive->W, y + inactive->H / inactive->N)),
+    inactiveBitmap(*inactive),
+    activeBitmap(*active),
+    hovered(false),
+    patternValue(value)
+{
+}
+
+void IPatternSelect::OnMouseDown(int /*x*/, int /*y*/, IMouseMod* /*mod*/)
+{
+  std::printf("%f\n", patternValue);
+  // The plug-in mutex is recursive; holding it keeps the write and the
+  // mapping together against a host change from another thread.
+  WDL_MutexLock lock(mPlug->GetMutex());
+  IParam* param = mPlug->GetParam(kPolarPattern);
+  const double v = patternValue;
+  param->Set(param->GetMin() > v ? param->GetMin() : (v > param->GetMax() ? param->GetMax() : v));
+  mPlug->OnParamChange(kPolarPattern);
+}
+
+void IPatternSelect::OnMouseOver(int /*x*/, int /*y*/, IMouseMod* /*mod*/)
+{
+  hovered = true;
+  SetDirty(true);
+  SetRedraw(true);
+}
+
+void IPatternSelect::OnMouseOut()
+{
+  hovered = false;
+  SetDirty(true);
+  SetRedraw(true);
+}
+
+bool IPatternSelect::Draw(IGraphics* graphics)
+{
+  bool lit = hovered;
+  if (!lit)
+  {
+    WDL_MutexLock lock(mPlug->GetMutex());
+    lit = mPlug->GetParam(kPolarPattern)->Value() == patternValue;
+  }
+  return graphics->DrawBitmap(lit ? &activeBitmap : &inactiveBitmap, &mRECT, 1, &mBlend);
+}
+
+// ---------------------------------------------------------------------------
+// IInfoButton
+
+IInfoButton::IInfoButton(IPlugBase* plug, int x, int y, IBitmap* normal, IBitmap* hover)
+  : IControl(plug, IRECT(x, y, x + normal->W, y + normal->H / normal->N), -1, IChannelBlend::kBlendNone),
+    normalBitmap(*normal),
+    hoverBitmap(*hover),
+    hovered(false)
+{
+}
+
+void IInfoButton::OnMouseDown(int /*x*/, int /*y*/, IMouseMod* /*mod*/)
+{
+  if (IGraphics* graphics = mPlug->GetGUI()) graphics->OpenURL(PLUG_PRODUCT_PAGE_URL, nullptr, nullptr, nullptr);
+}
+
+void IInfoButton::OnMouseOver(int /*x*/, int /*y*/, IMouseMod* /*mod*/)
+{
+  hovered = true;
+  SetDirty(true);
+  SetRedraw(true);
+}
+
+void IInfoButton::OnMouseOut()
+{
+  hovered = false;
+  SetDirty(true);
+  SetRedraw(true);
+}
+
+bool IInfoButton::Draw(IGraphics* graphics)
+{
+  return graphics->DrawBitmap(hovered ? &hoverBitmap : &normalBitmap, &mRECT, 1, &mBlend);
+}
+
+// ---------------------------------------------------------------------------
 
 KalvexWrapper* MakePlug()
 {

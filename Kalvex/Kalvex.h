@@ -4,6 +4,8 @@
 
 #include "KalvexIdentity.h"
 
+#include "../IPlug/graphics/IGraphics.h"
+
 #include <cmath>
 
 #if defined(AAX_API)
@@ -78,8 +80,62 @@ private:
   int gainHandleLeftControl = -1;
   int gainHandleRightControl = -1;
 
+  void LayOutEditor(IGraphics* graphics);
+
   friend struct KalvexTestAccess;
 };
 
 // The factory: one instance, built under a process-wide mutex.
 KalvexWrapper* MakePlug();
+
+// The platform's editor object for the plug-in, not yet attached.
+IGraphics* MakeGraphics(KalvexWrapper* plug, int width, int height, int frameRate);
+
+// A bar meter on one of the plug-in's peak registers, on the scale of the
+// "Output Gain" range through the inverse of the output-gain taper.
+class IBitmapMeter : public IControl
+{
+public:
+  IBitmapMeter(IPlugBase* plug, int x, int y, double* peakRegister, IBitmap* bitmap);
+  bool Draw(IGraphics* graphics) override;
+
+  // The position, 0 to 1, at which the meter shows a register value in (0, 1].
+  static double LevelForPeak(double value);
+
+private:
+  double* peakRegister;
+  IBitmap barBitmap;
+};
+
+// One of the nine buttons that jump to a fixed pattern.
+class IPatternSelect : public IControl
+{
+public:
+  IPatternSelect(IPlugBase* plug, int x, int y, IBitmap* inactive, IBitmap* active, double value);
+  void OnMouseDown(int x, int y, IMouseMod* mod) override;
+  void OnMouseOver(int x, int y, IMouseMod* mod) override;
+  void OnMouseOut() override;
+  bool Draw(IGraphics* graphics) override;
+
+private:
+  IBitmap inactiveBitmap;
+  IBitmap activeBitmap;
+  bool hovered;
+  double patternValue;
+};
+
+// Opens the maker's product page.
+class IInfoButton : public IControl
+{
+public:
+  IInfoButton(IPlugBase* plug, int x, int y, IBitmap* normal, IBitmap* hover);
+  void OnMouseDown(int x, int y, IMouseMod* mod) override;
+  void OnMouseOver(int x, int y, IMouseMod* mod) override;
+  void OnMouseOut() override;
+  bool Draw(IGraphics* graphics) override;
+
+private:
+  IBitmap normalBitmap;
+  IBitmap hoverBitmap;
+  bool hovered;
+};

@@ -32,6 +32,12 @@
 #define PLUG_AAX_TYPE_IDS MakeFourCC('E', 'F', 'N', '1'), MakeFourCC('E', 'F', 'N', '2')
 #define PLUG_AAX_TYPE_IDS_AS MakeFourCC('E', 'F', 'A', '1'), MakeFourCC('E', 'F', 'A', '2')
 
+// The maker's product page. The host name lies in the reserved .example
+// domain, so the button can never lead to somebody else's site; this is the
+// one place to change it.
+#define PLUG_PRODUCT_PAGE_HOST "www.ombrel.example"
+#define PLUG_PRODUCT_PAGE_URL "http://" PLUG_PRODUCT_PAGE_HOST "/plp?p=Quorventa?v=1"
+
 // Editor
 #define GUI_WIDTH 550
 #define GUI_HEIGHT 370

@@ -338,7 +338,7 @@ TEST_F(Qvhost, InfoShowsTheIdentity)
          "VST version     2400\n",
          "category        effect (1)\n",
          "channels        2 in, 2 out\n",
-         "flags           0x1010: can-replace, can-double-replace\n",
+         "flags           0x1011: has-editor, can-replace, can-double-replace\n",
          "MIDI input      no\n",
          "parameters      2\n",
          "  0  Polar Pattern      0.000000 abs   normalised 0, automatable\n",

@@ -14,4 +14,12 @@ struct KalvexTestAccess
   static double& targetBackGain(Kalvex& k) { return k.targetBackGain; }
   static double& targetOutputGain(Kalvex& k) { return k.targetOutputGain; }
   static int* meterControls(Kalvex& k) { return k.meterControls; }
+  static double& peakIn2(Kalvex& k) { return k.peakIn2; }
+  static double& peakOut1(Kalvex& k) { return k.peakOut1; }
+  static double& peakOut2(Kalvex& k) { return k.peakOut2; }
+  static int patternSliderControl(Kalvex& k) { return k.patternSliderControl; }
+  static int patternDisplayControl(Kalvex& k) { return k.patternDisplayControl; }
+  static const int* patternButtonControls(Kalvex& k) { return k.patternButtonControls; }
+  static int gainHandleLeftControl(Kalvex& k) { return k.gainHandleLeftControl; }
+  static int gainHandleRightControl(Kalvex& k) { return k.gainHandleRightControl; }
 };
