@@ -555,8 +555,9 @@ TEST(AaxEditor, GuiFactoryPairsWithTheInstance)
   EXPECT_EQ(gui->Initialize(&inst.Host()), AAX_SUCCESS);
   AAX_Point size;
   EXPECT_EQ(gui->GetViewSize(&size), AAX_SUCCESS);
-  // With an editor the view is the editor's size, without one nothing.
-  EXPECT_TRUE((size.horz == 550.0f && size.vert == 370.0f) || (size.horz == 0.0f && size.vert == 0.0f));
+  // The instance's editor is 550 by 370.
+  EXPECT_EQ(size.horz, 550.0f);
+  EXPECT_EQ(size.vert, 370.0f);
   EXPECT_EQ(gui->SetViewContainer(nullptr), AAX_SUCCESS);
   EXPECT_EQ(gui->Uninitialize(), AAX_SUCCESS);
   delete gui;
