@@ -9,6 +9,10 @@
 #include <memory>
 #include <mutex>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 // Decoded images for the whole process, never freed while it runs.
@@ -26,13 +30,6 @@ ImageCache& TheImageCache()
 
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 
-// round(v / 255) for v in [0, 255 * 255], exactly.
-inline uint32_t Div255(uint32_t v)
-{
-  v += 128;
-  return (v + (v >> 8)) >> 8;
-}
-
 // Weight as a factor of 256: 1.0 is 256, so alpha * 256 >> 8 is alpha itself.
 inline uint32_t WeightFactor(float weight)
 {
@@ -43,14 +40,65 @@ inline uint32_t WeightFactor(float weight)
 
 // Mixes src over dst by a (0 to 255): each of R, G, B is
 // round((s * a + d * (255 - a)) / 255), and alpha the same with s = 255.
+// Two channels at a time, in 16-bit lanes: no lane ever exceeds 65535.
 inline uint32_t Mix(uint32_t src, uint32_t dst, uint32_t a)
 {
   const uint32_t na = 255 - a;
-  const uint32_t r = Div255((src & 0xFF) * a + (dst & 0xFF) * na);
-  const uint32_t g = Div255(((src >> 8) & 0xFF) * a + ((dst >> 8) & 0xFF) * na);
-  const uint32_t b = Div255(((src >> 16) & 0xFF) * a + ((dst >> 16) & 0xFF) * na);
-  const uint32_t al = Div255(255 * a + (dst >> 24) * na);
-  return r | (g << 8) | (b << 16) | (al << 24);
+  uint32_t rb = (src & 0x00FF00FFu) * a + (dst & 0x00FF00FFu) * na + 0x00800080u;
+  rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  uint32_t ga = (((src >> 8) & 0xFFu) | 0x00FF0000u) * a + ((dst >> 8) & 0x00FF00FFu) * na + 0x00800080u;
+  ga = (ga + ((ga >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+  return rb | ga;
+}
+
+// One row of method 0: src over dst by the source's alpha times the weight.
+void BlendRow(const uint32_t* s, uint32_t* d, int w, uint32_t weight)
+{
+  int x = 0;
+#if defined(__SSE2__)
+  // Four pixels at a time, with the same lane arithmetic as Mix.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i full = _mm_set1_epi32(255);
+  const __m128i alphaOne = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i w32 = _mm_set1_epi32(static_cast<int>(weight));
+  const __m128i half16 = _mm_set1_epi16(128);
+  const __m128i max16 = _mm_set1_epi16(255);
+  for (; x + 4 <= w; x += 4)
+  {
+    const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+    __m128i a = _mm_srli_epi32(src, 24);
+    if (weight != 256) a = _mm_srli_epi32(_mm_add_epi32(_mm_mullo_epi16(a, w32), _mm_set1_epi32(128)), 8);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) continue;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, full)) == 0xFFFF)
+    {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), src);
+      continue;
+    }
+    const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+    const __m128i so = _mm_or_si128(src, alphaOne); // the alpha channel mixes 255
+    const __m128i a16 = _mm_packs_epi32(a, a);       // a0 a1 a2 a3 a0 a1 a2 a3
+    const __m128i a01 = _mm_unpacklo_epi16(a16, a16);
+    const __m128i aLo = _mm_unpacklo_epi32(a01, a01); // a0 x4, a1 x4
+    const __m128i aHi = _mm_unpackhi_epi32(a01, a01); // a2 x4, a3 x4
+    __m128i lo = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(so, zero), aLo),
+                                             _mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), _mm_sub_epi16(max16, aLo))),
+                               half16);
+    __m128i hi = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(so, zero), aHi),
+                                             _mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), _mm_sub_epi16(max16, aHi))),
+                               half16);
+    lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+    hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; x < w; ++x)
+  {
+    const uint32_t a = ((s[x] >> 24) * weight + 128) >> 8;
+    if (a == 255)
+      d[x] = s[x];
+    else if (a != 0)
+      d[x] = Mix(s[x], d[x], a);
+  }
 }
 } // namespace
 
@@ -158,18 +206,62 @@ bool IGraphics::IsDirty(IRECT* pR)
   return dirty;
 }
 
+bool IGraphics::GetDirtyAreas(std::vector<IRECT>* pAreas)
+{
+  const IRECT full(0, 0, mWidth, mHeight);
+  bool dirty = false;
+  if (pAreas) pAreas->clear();
+  for (IControl* control : mControls)
+  {
+    if (!control->IsDirty()) continue;
+    dirty = true;
+    if (!pAreas) continue;
+    IRECT r = control->GetRECT()->Intersect(full);
+    if (r.Empty()) continue;
+    // Merge with everything it overlaps until it overlaps nothing.
+    for (size_t i = 0; i < pAreas->size();)
+    {
+      if ((*pAreas)[i].Intersects(r))
+      {
+        r = r.Union((*pAreas)[i]);
+        (*pAreas)[i] = pAreas->back();
+        pAreas->pop_back();
+        i = 0;
+      }
+      else
+      {
+        ++i;
+      }
+    }
+    pAreas->push_back(r);
+  }
+  return dirty;
+}
+
 void IGraphics::Draw(const IRECT* pR)
 {
   const IRECT full(0, 0, mWidth, mHeight);
-  mDrawRECT = pR ? pR->Intersect(full) : full;
+  mOneArea.assign(1, pR ? pR->Intersect(full) : full);
+  Draw(mOneArea);
+}
+
+void IGraphics::Draw(const std::vector<IRECT>& areas)
+{
+  const IRECT full(0, 0, mWidth, mHeight);
   for (IControl* control : mControls)
   {
-    const IRECT& r = *control->GetRECT();
-    const bool overlaps = r.Intersects(mDrawRECT);
+    const IRECT r = control->GetRECT()->Intersect(full);
+    bool overlaps = false;
+    for (const IRECT& a : areas) overlaps = overlaps || r.Intersects(a);
     // A dirty control with nothing to draw (empty or off-screen) is done too.
-    if (!overlaps && !(control->IsDirty() && r.Intersect(full).Empty())) continue;
-    control->SetClean();
-    if (overlaps && !control->IsHidden()) control->Draw(this);
+    if (overlaps || (r.Empty() && control->IsDirty())) control->SetClean();
+  }
+  for (const IRECT& a : areas)
+  {
+    mDrawRECT = a.Intersect(full);
+    if (mDrawRECT.Empty()) continue;
+    for (IControl* control : mControls)
+      if (!control->IsHidden() && control->GetRECT()->Intersects(mDrawRECT)) control->Draw(this);
   }
   mDrawRECT = full;
 }
@@ -227,14 +319,7 @@ bool IGraphics::DrawBitmap(IBitmap* pBitmap, IRECT* pDest, int srcX, int srcY, c
     }
     else
     {
-      for (int x = 0; x < w; ++x)
-      {
-        const uint32_t a = ((s[x] >> 24) * weight + 128) >> 8;
-        if (a == 255)
-          d[x] = s[x];
-        else if (a != 0)
-          d[x] = Mix(s[x], d[x], a);
-      }
+      BlendRow(s, d, w, weight);
     }
   }
   return true;

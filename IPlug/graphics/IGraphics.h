@@ -45,12 +45,19 @@ public:
   // ---- Drawing
   // Allocates the backbuffer at the editor's size, opaque black.
   virtual void PrepDraw();
-  // Union of the dirty controls' rectangles; false when nothing is dirty.
+  // The bounding rectangle of the dirty controls; false when nothing is dirty.
   bool IsDirty(IRECT* pR);
+  // The dirty area as disjoint rectangles within the editor: overlapping
+  // dirty rectangles are merged, distant ones (the four meters) stay apart.
+  // True when a control is dirty, even one with nothing on screen.
+  bool GetDirtyAreas(std::vector<IRECT>* pAreas);
   // Draws every visible control that overlaps the area, in index order,
-  // clipped to it. Each such control is made clean right before its Draw,
-  // so a mark that arrives while drawing survives to the next pass.
+  // clipped to it. Every control that overlaps it is made clean first
+  // (SetClean, once per pass), so a mark that arrives while drawing
+  // survives to the next pass; so are dirty controls with nothing on screen.
   void Draw(const IRECT* pR);
+  // The same for an area of disjoint rectangles, as GetDirtyAreas gives it.
+  void Draw(const std::vector<IRECT>& areas);
   // One pixel for one pixel, from frame bmpState (1 to N).
   bool DrawBitmap(IBitmap* pBitmap, IRECT* pDest, int bmpState = 1, const IChannelBlend* pBlend = nullptr);
   // From source column srcX and row srcY of the image. Clipped to the area
@@ -115,6 +122,7 @@ private:
 
   std::vector<uint32_t> mBackbuffer;
   IRECT mDrawRECT;
+  std::vector<IRECT> mOneArea;
   bool mHandleMouseOver = false;
   int mMouseCapture = -1;
   int mCaptureEditParam = -1; // parameter whose host edit the press began

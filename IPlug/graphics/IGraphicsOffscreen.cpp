@@ -5,10 +5,11 @@
 IRECT IGraphicsOffscreen::RedrawDirty()
 {
   if (!GetBits()) PrepDraw();
-  IRECT r;
-  if (!IsDirty(&r)) return IRECT();
-  Draw(&r);
-  return r;
+  if (!GetDirtyAreas(&mAreas)) return IRECT();
+  Draw(mAreas);
+  IRECT bounds;
+  for (const IRECT& a : mAreas) bounds = bounds.Union(a);
+  return bounds;
 }
 
 void IGraphicsOffscreen::RedrawAll()

@@ -13,7 +13,7 @@ public:
   IGraphicsOffscreen(IPlugBase* plug, int width, int height, int frameRate = 0) : IGraphics(plug, width, height, frameRate) {}
 
   // What the timer of a windowed editor does: redraws the dirty area.
-  // Returns the area drawn (empty when nothing was dirty).
+  // Returns the bounds of the area drawn (empty when nothing was).
   IRECT RedrawDirty();
   // Draws everything, dirty or not.
   void RedrawAll();
@@ -26,4 +26,5 @@ public:
 
 private:
   std::vector<std::string> mURLs;
+  std::vector<IRECT> mAreas;
 };

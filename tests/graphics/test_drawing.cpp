@@ -134,6 +134,35 @@ TEST(Drawing, BlendRoundsEveryAlphaAndEveryChannelValue)
   EXPECT_EQ(wrong, 0);
 }
 
+TEST(Drawing, BlendIsTheSameAtEveryColumn)
+{
+  // Rows of equal pixels, one alpha per row, seven wide: the wide and the
+  // narrow path of a row must give the same pixel.
+  for (float weight : {1.0f, 0.5f, 0.3f})
+  {
+    SCOPED_TRACE(weight);
+    RecordingPlug plug;
+    auto backdrop = SolidImage(7, 256, RGBA(17, 250, 128));
+    auto img = MakeImage(7, 256, [](int, int y) { return RGBA(200, 3, 255 - y, y); });
+    auto* g = new IGraphicsOffscreen(&plug, 7, 256);
+    g->AttachControl(new ImageControl(&plug, 0, 0, backdrop.get(), IChannelBlend(IChannelBlend::kBlendClobber)));
+    g->AttachControl(new ImageControl(&plug, 0, 0, img.get(), IChannelBlend(IChannelBlend::kBlendNone, weight)));
+    plug.AttachGraphics(g);
+    g->RedrawAll();
+    for (int y = 0; y < 256; ++y)
+    {
+      const uint32_t p = g->GetPixel(0, y);
+      for (int x = 1; x < 7; ++x) ASSERT_EQ(g->GetPixel(x, y), p) << x << "," << y;
+      // Between the backdrop and the image, channel by channel.
+      EXPECT_LE(R(p), 200u);
+      EXPECT_GE(R(p), 17u);
+      EXPECT_EQ(A(p), 255u);
+    }
+    if (weight == 1.0f) EXPECT_EQ(g->GetPixel(3, 255), RGBA(200, 3, 0));
+    else EXPECT_NE(g->GetPixel(3, 255), RGBA(200, 3, 0));
+  }
+}
+
 TEST(Drawing, WeightZeroLeavesTheBackdrop)
 {
   Editor e;
@@ -286,6 +315,35 @@ TEST(Drawing, OnlyDirtyAreasAreRedrawn)
   b->SetDirty(false);
   ASSERT_TRUE(e.g->IsDirty(&r));
   EXPECT_EQ(r, IRECT(0, 0, 60, 60));
+}
+
+TEST(Drawing, DistantDirtyAreasAreRedrawnApart)
+{
+  Editor e(100, 40);
+  auto img = SolidImage(10, 10, RGBA(0, 0, 255));
+  auto* a = new ImageControl(&e.plug, 0, 0, img.get());
+  auto* mid = new ImageControl(&e.plug, 20, 0, img.get());
+  auto* b = new ImageControl(&e.plug, 50, 0, img.get());
+  auto* c = new ImageControl(&e.plug, 5, 5, img.get());
+  for (IControl* k : {static_cast<IControl*>(a), static_cast<IControl*>(mid), static_cast<IControl*>(b), static_cast<IControl*>(c)})
+    e.g->AttachControl(k);
+  e.g->RedrawDirty();
+
+  a->SetDirty(false);
+  b->SetDirty(false);
+  c->SetDirty(false);
+  std::vector<IRECT> areas;
+  ASSERT_TRUE(e.g->GetDirtyAreas(&areas));
+  ASSERT_EQ(areas.size(), 2u);
+  EXPECT_TRUE((areas[0] == IRECT(0, 0, 15, 15) && areas[1] == IRECT(50, 0, 60, 10)) ||
+              (areas[1] == IRECT(0, 0, 15, 15) && areas[0] == IRECT(50, 0, 60, 10)));
+  EXPECT_EQ(e.g->RedrawDirty(), IRECT(0, 0, 60, 15));
+  EXPECT_EQ(mid->draws, 1); // between the two areas: not drawn again
+  EXPECT_EQ(a->draws, 2);
+  EXPECT_EQ(b->draws, 2);
+  EXPECT_EQ(c->draws, 2);
+  EXPECT_FALSE(e.g->GetDirtyAreas(&areas));
+  EXPECT_TRUE(areas.empty());
 }
 
 TEST(Drawing, RedrawAgainFlagDrawsInTwoSuccessivePasses)

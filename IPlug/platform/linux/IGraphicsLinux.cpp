@@ -92,6 +92,7 @@ struct IGraphicsLinux::Window
   int rShift = 0, gShift = 0, bShift = 0, rBits = 8, gBits = 8, bBits = 8;
   bool needFullDraw = true;
   IRECT exposed;
+  std::vector<IRECT> areas; // the dirty area of a timer pass
   // Double-click detection: X reports presses only.
   Time lastLeftPress = 0;
   int lastLeftX = -1000, lastLeftY = -1000;
@@ -231,11 +232,10 @@ void IGraphicsLinux::OnHostIdle()
   {
     mLastTimer = now;
     OnGUIIdle();
-    IRECT r;
-    if (IsDirty(&r))
+    if (GetDirtyAreas(&mWin->areas))
     {
-      Draw(&r);
-      mWin->exposed = mWin->exposed.Union(r);
+      Draw(mWin->areas);
+      for (const IRECT& r : mWin->areas) Present(r);
     }
   }
   if (!mWin->exposed.Empty())
