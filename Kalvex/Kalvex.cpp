@@ -362,6 +362,21 @@ bool IBitmapMeter::Draw(IGraphics* graphics)
 }
 
 // ---------------------------------------------------------------------------
+// Hover of the pattern and information buttons
+
+namespace
+{
+// Marked for two passes: the redraw-again flag keeps the change on screen
+// even when the pass that draws it was already under way.
+void ChangeHover(IControl& control, bool& hovered, bool on)
+{
+  hovered = on;
+  control.SetDirty(true);
+  control.SetRedraw(true);
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
 // IPatternSelect
 
 IPatternSelect::IPatternSelect(IPlugBase* plug, int x, int y, IBitmap* inactive, IBitmap* active, double value)
@@ -387,16 +402,12 @@ void IPatternSelect::OnMouseDown(int /*x*/, int /*y*/, IMouseMod* /*mod*/)
 
 void IPatternSelect::OnMouseOver(int /*x*/, int /*y*/, IMouseMod* /*mod*/)
 {
-  hovered = true;
-  SetDirty(true);
-  SetRedraw(true);
+  ChangeHover(*this, hovered, true);
 }
 
 void IPatternSelect::OnMouseOut()
 {
-  hovered = false;
-  SetDirty(true);
-  SetRedraw(true);
+  ChangeHover(*this, hovered, false);
 }
 
 bool IPatternSelect::Draw(IGraphics* graphics)
@@ -428,16 +439,12 @@ void IInfoButton::OnMouseDown(int /*x*/, int /*y*/, IMouseMod* /*mod*/)
 
 void IInfoButton::OnMouseOver(int /*x*/, int /*y*/, IMouseMod* /*mod*/)
 {
-  hovered = true;
-  SetDirty(true);
-  SetRedraw(true);
+  ChangeHover(*this, hovered, true);
 }
 
 void IInfoButton::OnMouseOut()
 {
-  hovered = false;
-  SetDirty(true);
-  SetRedraw(true);
+  ChangeHover(*this, hovered, false);
 }
 
 bool IInfoButton::Draw(IGraphics* graphics)

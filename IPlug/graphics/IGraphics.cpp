@@ -344,7 +344,7 @@ void IGraphics::EndCaptureEdit()
   mCaptureEditParam = -1;
 }
 
-void IGraphics::OnMouseDown(int x, int y, IMouseMod* pMod)
+IControl* IGraphics::CapturePress(int x, int y)
 {
   // A press without a release in between (lost by the window system)
   // still closes the host edit it began.
@@ -352,7 +352,7 @@ void IGraphics::OnMouseDown(int x, int y, IMouseMod* pMod)
   mMouseX = x;
   mMouseY = y;
   mMouseCapture = GetMouseControlIdx(x, y);
-  if (mMouseCapture < 0) return;
+  if (mMouseCapture < 0) return nullptr;
   IControl* c = mControls[static_cast<size_t>(mMouseCapture)];
   const int paramIdx = c->ParamIdx();
   if (paramIdx >= 0 && mPlug)
@@ -360,7 +360,12 @@ void IGraphics::OnMouseDown(int x, int y, IMouseMod* pMod)
     mPlug->BeginInformHostOfParamChange(paramIdx);
     mCaptureEditParam = paramIdx;
   }
-  c->OnMouseDown(x, y, pMod);
+  return c;
+}
+
+void IGraphics::OnMouseDown(int x, int y, IMouseMod* pMod)
+{
+  if (IControl* c = CapturePress(x, y)) c->OnMouseDown(x, y, pMod);
 }
 
 void IGraphics::OnMouseUp(int x, int y, IMouseMod* pMod)
@@ -383,19 +388,7 @@ void IGraphics::OnMouseDrag(int x, int y, IMouseMod* pMod)
 void IGraphics::OnMouseDblClick(int x, int y, IMouseMod* pMod)
 {
   // The second press of a double click; its release still comes as a release.
-  EndCaptureEdit();
-  mMouseX = x;
-  mMouseY = y;
-  mMouseCapture = GetMouseControlIdx(x, y);
-  if (mMouseCapture < 0) return;
-  IControl* c = mControls[static_cast<size_t>(mMouseCapture)];
-  const int paramIdx = c->ParamIdx();
-  if (paramIdx >= 0 && mPlug)
-  {
-    mPlug->BeginInformHostOfParamChange(paramIdx);
-    mCaptureEditParam = paramIdx;
-  }
-  c->OnMouseDblClick(x, y, pMod);
+  if (IControl* c = CapturePress(x, y)) c->OnMouseDblClick(x, y, pMod);
 }
 
 void IGraphics::OnMouseWheel(int x, int y, IMouseMod* pMod, int d)

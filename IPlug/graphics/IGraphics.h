@@ -119,6 +119,9 @@ protected:
 
 private:
   void EndCaptureEdit();
+  // Gives the press to the control under the pointer and begins the host
+  // edit of its parameter; null when no control takes it.
+  IControl* CapturePress(int x, int y);
 
   std::vector<uint32_t> mBackbuffer;
   IRECT mDrawRECT;

@@ -1,6 +1,7 @@
 // Blending, clipping and the dirty-area redraw of the editor's backbuffer.
 #include "GraphicsTestSupport.h"
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -419,7 +420,7 @@ TEST(Drawing, WrittenPNGReadsBackAsTheBackbuffer)
   auto img = MakeImage(3, 3, [](int x, int y) { return RGBA(x * 80, y * 80, 200, 128); });
   e.g->AttachControl(new ImageControl(&e.plug, 2, 1, img.get()));
   e.g->RedrawAll();
-  const std::string path = testing::TempDir() + "/qv_offscreen.png";
+  const std::string path = testing::TempDir() + "/qv_offscreen_" + std::to_string(getpid()) + ".png";
   ASSERT_TRUE(e.g->WritePNG(path.c_str()));
   FILE* f = std::fopen(path.c_str(), "rb");
   ASSERT_NE(f, nullptr);

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 using namespace editorplug;
 
@@ -22,7 +23,8 @@ uint32_t RGBAOf(uint32_t rgb) { return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | (
 TEST(QvhostEditor, ScreenshotShowsTheEditor)
 {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-  const std::string shot = testing::TempDir() + "/qv_editor_shot.png";
+  // Per process: other build trees may run this test at the same time.
+  const std::string shot = testing::TempDir() + "/qv_editor_shot_" + std::to_string(getpid()) + ".png";
   std::remove(shot.c_str());
   const std::string cmd = std::string("'") + QV_QVHOST + "' editor --plugin '" + QV_TEST_EDITOR_MODULE +
                           "' --demo --seconds 0.5 --screenshot '" + shot + "' > /dev/null";

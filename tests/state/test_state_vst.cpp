@@ -17,13 +17,8 @@ using hostkit::VstModule;
 
 namespace
 {
-const VstModule& Module()
-{
-  static VstModule module;
-  static bool loaded = module.Load(QV_VST_MODULE);
-  EXPECT_TRUE(loaded) << module.Error();
-  return module;
-}
+// A load failure is printed by hostkit; every Open then fails.
+const VstModule& Module() { return hostkit::SharedModule(QV_VST_MODULE); }
 
 // Opens an instance and brings it to the earlier state of the case table.
 void OpenAtEarlierState(VstInstance& p)

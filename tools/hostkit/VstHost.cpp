@@ -1,6 +1,9 @@
 #include "VstHost.h"
 
+#include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <mutex>
 
 #if defined(_WIN32)
@@ -58,6 +61,20 @@ bool VstModule::Load(const std::string& path)
   }
   mEntry = reinterpret_cast<vst2::AEffect* (*)(vst2::HostCallback)>(sym);
   return true;
+}
+
+const VstModule& SharedModule(const std::string& path)
+{
+  static std::mutex mutex;
+  static std::map<std::string, std::unique_ptr<VstModule>> modules;
+  std::lock_guard<std::mutex> lock(mutex);
+  std::unique_ptr<VstModule>& module = modules[path];
+  if (!module)
+  {
+    module = std::make_unique<VstModule>();
+    if (!module->Load(path)) std::fprintf(stderr, "hostkit: %s\n", module->Error().c_str());
+  }
+  return *module;
 }
 
 VstInstance::~VstInstance() { Close(); }

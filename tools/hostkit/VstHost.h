@@ -28,6 +28,11 @@ private:
   std::string mError;
 };
 
+// The module at path, loaded on first use and kept for the whole process,
+// as a host keeps a plug-in library while any instance may need it. A
+// failure is reported once on stderr; Entry() is then null.
+const VstModule& SharedModule(const std::string& path);
+
 // Host side of one plug-in instance.
 class VstInstance
 {
