@@ -2,6 +2,11 @@
 
 #include "KalvexResources.h"
 
+#if defined(_WIN32)
+#include "platform/win/IGraphicsWin.h"
+#include "platform/win/IPlugWinModule.h"
+#endif
+
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -304,12 +309,17 @@ void RegisterEditorImages();
 
 IGraphics* MakeGraphics(KalvexWrapper* plug, int width, int height, int frameRate)
 {
-#if !defined(_WIN32)
+#if defined(_WIN32)
+  // The library's own module: its window class and its "PNG" resources.
+  IGraphicsWin* g = new IGraphicsWin(plug, width, height, frameRate);
+  g->SetHInstance(gHInstance);
+  return g;
+#else
   // The images travel inside the library; the editor reads them by id.
   static std::once_flag registered;
   std::call_once(registered, RegisterEditorImages);
-#endif
   return MakePlatformGraphics(plug, width, height, frameRate);
+#endif
 }
 
 // ---------------------------------------------------------------------------
