@@ -1,6 +1,7 @@
 #include "Kalvex.h"
 
 #include "KalvexResources.h"
+#include "core/IPlugMath.h"
 
 #if defined(_WIN32)
 #include "platform/win/IGraphicsWin.h"
@@ -33,7 +34,7 @@ Kalvex::Kalvex(IPlugInstanceInfo instanceInfo)
   // Taken once, at the framework's default rate: the host's rate arrives
   // later and deliberately changes neither.
   const double rate = GetSampleRate();
-  peakDecay = std::pow(10.0, -1.0 / rate);
+  peakDecay = Pow10(-1.0 / rate);
   smoothingStep = 16.0 / rate;
 
   GetParam(kPolarPattern)->InitDouble("Polar Pattern", 0.0, 0.0, 1.0, 0.0078125, "abs", "", 1.0);
@@ -158,7 +159,7 @@ void Kalvex::OnParamChange(int paramIdx)
       y = x;
     if (y >= 0.0) y = 0.0;
     if (y < -60.0) y = -60.0;
-    targetOutputGain = std::pow(10.0, y / 20.0);
+    targetOutputGain = Pow10(y / 20.0);
 
     std::printf("Gain=%f->%f (%f)\n", g, y, targetOutputGain);
 

@@ -13,11 +13,8 @@ vst2 | aax) ;;
 esac
 build=$root/Kalvex/build-win/$target
 [ -f "$build/CTestTestfile.cmake" ] || { echo "$build not built; run tools/win/build.sh $target" >&2; exit 1; }
-# mingw-w64's pow (libmingwex, x87) differs from glibc's by one ulp for
-# about 0.1 % of arguments, 10^-3 among them; this check pins glibc's
-# exact -60 dB gain and so only holds in the Linux build.
-exclude='^GainTaper\.TellingPoints$'
-[ -z "${QV_WIN_TEST_EXCLUDE+set}" ] || exclude=$QV_WIN_TEST_EXCLUDE
+# QV_WIN_TEST_EXCLUDE: a ctest -E pattern, for local runs only.
+exclude=${QV_WIN_TEST_EXCLUDE:-}
 env=$root/tools/win/wine-env.sh
 sh "$env" start "$build"
 rc=0
