@@ -43,8 +43,8 @@ if(EXISTS ${QV_MINGW_DEPS}/lib/libpng16.a)
   set(PNG_LIBRARY ${QV_MINGW_DEPS}/lib/libpng16.a CACHE FILEPATH "")
 endif()
 
-set(CMAKE_C_FLAGS_INIT "-ffp-contract=off")
-set(CMAKE_CXX_FLAGS_INIT "-ffp-contract=off")
+set(CMAKE_C_FLAGS_INIT "-ffp-contract=off ${QV_MINGW_ARCH_FLAGS}")
+set(CMAKE_CXX_FLAGS_INIT "-ffp-contract=off ${QV_MINGW_ARCH_FLAGS}")
 # -static as well: with the posix thread model libstdc++ needs winpthread,
 # and -static-libstdc++ alone still imports libwinpthread-1.dll. The Windows
 # system libraries are import archives, so they stay DLL imports.

@@ -231,8 +231,9 @@ TEST(AaxRender, EmptyAndMissingLengths)
 TEST(AaxRender, ResetFieldDataOfAShortInstanceBlock)
 {
   CountingPlug plug;
-  unsigned char small[4] = {1, 2, 3, 4};
-  EXPECT_EQ(plug.ResetFieldData(kAAX_IPlugField_PluginInstance, small, 4), AAX_ERROR_INCORRECT_CHUNK_SIZE);
+  // One byte short of a pointer, in the 32-bit build as in the 64-bit one.
+  unsigned char small[sizeof(void*) - 1] = {1, 2, 3};
+  EXPECT_EQ(plug.ResetFieldData(kAAX_IPlugField_PluginInstance, small, sizeof small), AAX_ERROR_INCORRECT_CHUNK_SIZE);
   for (unsigned char b : small) EXPECT_EQ(b, 0);
   EXPECT_EQ(plug.ResetFieldData(kAAX_IPlugField_Meters, nullptr, 4), AAX_ERROR_NULL_ARGUMENT);
   AAX_CIPlugParameters* stored = nullptr;

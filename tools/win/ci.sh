@@ -4,7 +4,7 @@
 # Works from a clean clone on Debian 12.
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
-deliverables=${QV_WIN_DELIVERABLES:-vst2}
+deliverables=${QV_WIN_DELIVERABLES:-vst2 aax}
 
 sh "$root/tools/win/setup.sh"
 for d in $deliverables; do
