@@ -18,7 +18,11 @@ exclude=${QV_WIN_TEST_EXCLUDE:-}
 env=$root/tools/win/wine-env.sh
 sh "$env" start "$build"
 rc=0
-sh "$env" run "$build" ctest --test-dir "$build" --output-on-failure -j"$(nproc)" \
+# A test process gets one rerun: Wine itself (the Linux process, not the
+# Windows program, which exits 3 on any exception) was seen to die of
+# SIGSEGV after a test had passed and printed its result, about once in a
+# few hundred processes on a loaded machine. A real fault fails twice.
+sh "$env" run "$build" ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --repeat until-pass:2 \
     ${exclude:+-E "$exclude"} "$@" || rc=$?
 sh "$env" stop "$build"
 exit $rc
