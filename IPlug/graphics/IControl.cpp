@@ -3,6 +3,7 @@
 #include "../core/IPlugBase.h"
 #include "IGraphics.h"
 
+#include <algorithm>
 #include <cmath>
 
 // ---------------------------------------------------------------------------
@@ -131,6 +132,9 @@ IRECT IFaderControl::GetHandleRECT(double value) const
   IRECT r(mRECT.L, mRECT.T, mRECT.L + mBitmap.frameWidth(), mRECT.T + mBitmap.frameHeight());
   const int travel = mLen - mHandleHeadroom;
   if (travel <= 0 || !(value == value)) return r;
+  // A value from another thread can be seen before SetDirty clamps it; a
+  // huge one would not even convert to int.
+  value = std::clamp(value, 0.0, 1.0);
   if (mDirection == kVertical)
   {
     const int offs = static_cast<int>((1.0 - value) * travel);

@@ -341,3 +341,29 @@ TEST(Fader, HandleAsLongAsTheTrackStaysPut)
   EXPECT_EQ(f.GetValue(), 0.3);
   EXPECT_EQ(f.GetHandleRECT(), IRECT(0, 0, 10, 10));
 }
+
+TEST(Fader, ValueSeenBeforeItsClampKeepsTheHandleOnTheTrack)
+{
+  // A host thread's SetValueFromPlug stores the value before SetDirty
+  // clamps it; an editor drawing in between must still put the handle at
+  // an end of the track, even for a value no int can hold.
+  struct RawFader : IFaderControl
+  {
+    using IFaderControl::IFaderControl;
+    void Store(double v) { mValue.store(v); }
+  };
+  RecordingPlug plug;
+  auto img = SolidImage(33, 15, RGBA(0, 0, 0));
+  IBitmap rec = Record(img.get());
+  RawFader f(&plug, 429, 79, 214, 1, &rec, IFaderControl::kVertical);
+  const struct
+  {
+    double v;
+    int top;
+  } cases[] = {{2.0, 79}, {1e30, 79}, {3.4e38, 79}, {-0.5, 278}, {-1e30, 278}};
+  for (const auto& k : cases)
+  {
+    f.Store(k.v);
+    EXPECT_EQ(f.GetHandleRECT(), IRECT(429, k.top, 462, k.top + 15)) << k.v;
+  }
+}
