@@ -2,6 +2,7 @@
 // window at the editor's size, its class registered with the module handle,
 // the timer that paints dirty areas through GDI, and the mouse messages.
 
+#include "core/IPlugBase.h"
 #include "platform/win/IGraphicsWin.h"
 
 #include <gtest/gtest.h>
@@ -207,4 +208,56 @@ TEST_F(WinEditor, HostDestroyingItsWindowFirstLeavesTheEditorReopenable)
   HWND again = Open();
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(GetParent(again), mParent);
+}
+
+namespace
+{
+class EditLog : public IPlugBase
+{
+public:
+  EditLog()
+    : IPlugBase(1, "2-2", 1, "WinEditTest", "", "Tests", 0x010000, MakeFourCC('W', 'e', 'T', 't'),
+                MakeFourCC('T', 'e', 's', 't'), 0, false, false, false)
+  {
+    GetParam(0)->InitDouble("Level", 0.0, 0.0, 1.0, 0.0001);
+  }
+  void BeginInformHostOfParamChange(int idx) override { log.push_back("begin " + std::to_string(idx)); }
+  void InformHostOfParamChange(int, double) override {}
+  void EndInformHostOfParamChange(int idx) override { log.push_back("end " + std::to_string(idx)); }
+  void InformHostOfProgramChange() override {}
+  std::vector<std::string> log;
+};
+} // namespace
+
+TEST(WinEditorEdits, WindowGoingDuringAPressEndsTheHostEdit)
+{
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "QuorventaTestHostEdits";
+  RegisterClassA(&wc);
+  EditLog plug;
+  IGraphicsWin editor(&plug, 550, 370, 0);
+  editor.SetHInstance(GetModuleHandleA(nullptr));
+  editor.AttachControl(new IControl(&plug, IRECT(0, 0, 550, 370), 0));
+  editor.PrepDraw();
+  // Closed by the host, and the host destroying its own window first.
+  for (bool hostFirst : {false, true})
+  {
+    HWND parent = CreateWindowExA(0, "QuorventaTestHostEdits", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700, 500,
+                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(parent, nullptr);
+    HWND child = static_cast<HWND>(editor.OpenWindow(parent));
+    ASSERT_NE(child, nullptr);
+    plug.log.clear();
+    SendMessageA(child, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
+    if (hostFirst)
+      DestroyWindow(parent);
+    else
+      editor.CloseWindow();
+    EXPECT_EQ(plug.log, (std::vector<std::string>{"begin 0", "end 0"})) << hostFirst;
+    EXPECT_EQ(editor.GetMouseCaptureIdx(), -1);
+    if (!hostFirst) DestroyWindow(parent);
+  }
+  editor.CloseWindow();
 }

@@ -101,6 +101,9 @@ void IGraphicsWin::ForgetWindow(HWND hWnd)
   SetWindowLongPtrA(hWnd, GWLP_USERDATA, 0);
   mPlugWnd = nullptr;
   mTrackingLeave = false;
+  // A press whose release the window never saw ends its host edit here.
+  IMouseMod none;
+  if (GetMouseCaptureIdx() >= 0) OnMouseUp(0, 0, &none);
 }
 
 bool IGraphicsWin::OpenURL(const char* url, const char* msgWindowTitle, const char* confirmMsg,
