@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -131,9 +132,17 @@ void IPlugBase::ResizeScratch(int nFrames)
   // Never shrink: a host may still hand in the block size it used before.
   nFrames = std::max({nFrames, mScratchFrames, 64});
   if (nFrames == mScratchFrames) return;
-  for (auto& ch : mInChannels) ch.mScratch.assign(static_cast<size_t>(nFrames), 0.0);
-  for (auto& ch : mOutChannels) ch.mScratch.assign(static_cast<size_t>(nFrames), 0.0);
-  mScratchFrames = nFrames;
+  try
+  {
+    for (auto& ch : mInChannels) ch.mScratch.assign(static_cast<size_t>(nFrames), 0.0);
+    for (auto& ch : mOutChannels) ch.mScratch.assign(static_cast<size_t>(nFrames), 0.0);
+    mScratchFrames = nFrames;
+  }
+  catch (const std::bad_alloc&)
+  {
+    // Runs inside host calls, where nothing may throw. Every buffer still
+    // holds the old size, and longer host blocks are split to it.
+  }
   for (size_t c = 0; c < mInChannels.size(); ++c)
     if (!mInChannels[c].mConnected) mInData[c] = mInChannels[c].mScratch.data();
   for (size_t c = 0; c < mOutChannels.size(); ++c)

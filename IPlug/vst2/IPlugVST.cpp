@@ -115,11 +115,19 @@ VstIntPtr VST_CALL IPlugVST::VSTDispatcher(AEffect* effect, VstInt32 opcode, Vst
     delete plug;
     return 1;
   }
-  // The editor's timer and redraw run in the idle call and hold no lock,
-  // so the processing never waits for drawing.
-  if (opcode == effEditIdle) return plug->EditorOpcode(opcode, value, ptr);
-  WDL_MutexLock lock(&plug->mMutex);
-  return plug->Dispatch(opcode, index, value, ptr, opt);
+  // Nothing may unwind into the host's C frames: a failure answers 0.
+  try
+  {
+    // The editor's timer and redraw run in the idle call and hold no lock,
+    // so the processing never waits for drawing.
+    if (opcode == effEditIdle) return plug->EditorOpcode(opcode, value, ptr);
+    WDL_MutexLock lock(&plug->mMutex);
+    return plug->Dispatch(opcode, index, value, ptr, opt);
+  }
+  catch (...)
+  {
+    return 0;
+  }
 }
 
 VstIntPtr IPlugVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
