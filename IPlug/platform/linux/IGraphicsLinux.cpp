@@ -147,7 +147,9 @@ void* IGraphicsLinux::OpenWindow(void* pParent)
   }
   if (failed)
   {
-    // Closing the connection frees whatever the server did make.
+    // Closing the connection frees whatever the server did make; the GC
+    // also has a client-side record of its own.
+    if (w->gc) XFreeGC(d, w->gc);
     XCloseDisplay(d);
     return nullptr;
   }
@@ -157,6 +159,7 @@ void* IGraphicsLinux::OpenWindow(void* pParent)
                           static_cast<unsigned>(Width()), static_cast<unsigned>(Height()), 32, Width() * 4);
   if (!w->image)
   {
+    XFreeGC(d, w->gc);
     XDestroyWindow(d, w->window);
     XCloseDisplay(d);
     return nullptr;
