@@ -206,13 +206,10 @@ void Kalvex::ProcessDoubleReplacing(double** inputs, double** outputs, int nFram
     double front = frontGain, back = backGain, out = outputGain;
     double pIn1 = peakIn1, pIn2 = peakIn2, pOut1 = peakOut1, pOut2 = peakOut2;
 
-    int i = 0;
-    // Gliding: the smoothing rule per sample until all three gains land.
-    for (; i < nFrames && (front != tFront || back != tBack || out != tOut); ++i)
-    {
-      front = gradualAdjust(tFront, front);
-      back = gradualAdjust(tBack, back);
-      out = gradualAdjust(tOut, out);
+    // One sample at the current gains: mix, write both outputs, then decay
+    // and raise the registers (a signed, strict comparison: NaN never enters).
+    // Inlined; the loops below call nothing.
+    auto sample = [&](int i) {
       const double x1 = in1[i], x2 = in2[i];
       const double y = (front * x1 + back * x2) * out;
       out1[i] = y;
@@ -221,10 +218,20 @@ void Kalvex::ProcessDoubleReplacing(double** inputs, double** outputs, int nFram
       pIn2 *= decay;
       pOut1 *= decay;
       pOut2 *= decay;
-      if (x1 > pIn1) pIn1 = x1;
-      if (x2 > pIn2) pIn2 = x2;
-      if (y > pOut1) pOut1 = y;
-      if (y > pOut2) pOut2 = y;
+      pIn1 = x1 > pIn1 ? x1 : pIn1;
+      pIn2 = x2 > pIn2 ? x2 : pIn2;
+      pOut1 = y > pOut1 ? y : pOut1;
+      pOut2 = y > pOut2 ? y : pOut2;
+    };
+
+    int i = 0;
+    // Gliding: the smoothing rule per sample until all three gains land.
+    for (; i < nFrames && (front != tFront || back != tBack || out != tOut); ++i)
+    {
+      front = gradualAdjust(tFront, front);
+      back = gradualAdjust(tBack, back);
+      out = gradualAdjust(tOut, out);
+      sample(i);
     }
     // Settled: the rule returns the target unchanged, so it is left out.
 #if defined(__GNUC__)
@@ -268,21 +275,7 @@ void Kalvex::ProcessDoubleReplacing(double** inputs, double** outputs, int nFram
       pOut2 = pOut[1];
     }
 #endif
-    for (; i < nFrames; ++i)
-    {
-      const double x1 = in1[i], x2 = in2[i];
-      const double y = (front * x1 + back * x2) * out;
-      out1[i] = y;
-      out2[i] = y;
-      pIn1 *= decay;
-      pIn2 *= decay;
-      pOut1 *= decay;
-      pOut2 *= decay;
-      pIn1 = x1 > pIn1 ? x1 : pIn1;
-      pIn2 = x2 > pIn2 ? x2 : pIn2;
-      pOut1 = y > pOut1 ? y : pOut1;
-      pOut2 = y > pOut2 ? y : pOut2;
-    }
+    for (; i < nFrames; ++i) sample(i);
 
     frontGain = front;
     backGain = back;
