@@ -5,11 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
 
 namespace aaxhost
 {
@@ -252,43 +247,18 @@ const Recorder::Effect* Recorder::FindEffect(const std::string& id) const
 
 // ---------------------------------------------------------------------------
 
-Module::~Module()
-{
-  if (!mHandle) return;
-#if defined(_WIN32)
-  FreeLibrary(static_cast<HMODULE>(mHandle));
-#else
-  dlclose(mHandle);
-#endif
-}
-
 void* Module::Symbol(const char* name) const
 {
-  if (!mHandle) return nullptr;
-#if defined(_WIN32)
-  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(mHandle), name));
-#else
-  return dlsym(mHandle, name);
-#endif
+  return mLibrary.Symbol(name);
 }
 
 bool Module::Load(const std::string& path)
 {
-#if defined(_WIN32)
-  mHandle = LoadLibraryA(path.c_str());
-  if (!mHandle)
+  if (!mLibrary.Load(path))
   {
-    mError = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
+    mError = mLibrary.Error();
     return false;
   }
-#else
-  mHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!mHandle)
-  {
-    mError = dlerror();
-    return false;
-  }
-#endif
   registerPlugin = reinterpret_cast<ACFRegisterPluginProc>(Symbol("ACFRegisterPlugin"));
   registerComponent = reinterpret_cast<ACFRegisterComponentProc>(Symbol("ACFRegisterComponent"));
   getClassFactory = reinterpret_cast<ACFGetClassFactoryProc>(Symbol("ACFGetClassFactory"));

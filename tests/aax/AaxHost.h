@@ -3,6 +3,7 @@
 // and drives instances through the registered factories and render
 // procedure, the way a host written only against the interface headers would.
 
+#include "SharedLibrary.h"
 #include "aax/sdk/AAX_ACF.h"
 #include "aax/sdk/AAX_IEffectParameters.h"
 
@@ -81,7 +82,6 @@ class Module
 {
 public:
   Module() = default;
-  ~Module();
   Module(const Module&) = delete;
   Module& operator=(const Module&) = delete;
 
@@ -99,7 +99,7 @@ public:
   ACFGetSDKVersionProc getSDKVersion = nullptr;
 
 private:
-  void* mHandle = nullptr;
+  hostkit::SharedLibrary mLibrary;
   std::string mError;
 };
 

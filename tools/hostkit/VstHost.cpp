@@ -6,12 +6,6 @@
 #include <memory>
 #include <mutex>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
-
 namespace hostkit
 {
 namespace
@@ -22,38 +16,15 @@ std::mutex gOpenMutex;
 thread_local VstInstance* tOpening = nullptr;
 } // namespace
 
-VstModule::~VstModule()
-{
-  if (!mHandle) return;
-#if defined(_WIN32)
-  FreeLibrary(static_cast<HMODULE>(mHandle));
-#else
-  dlclose(mHandle);
-#endif
-}
-
 bool VstModule::Load(const std::string& path)
 {
-#if defined(_WIN32)
-  HMODULE h = LoadLibraryA(path.c_str());
-  if (!h)
+  if (!mLibrary.Load(path))
   {
-    mError = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
+    mError = mLibrary.Error();
     return false;
   }
-  mHandle = h;
-  auto sym = reinterpret_cast<void*>(GetProcAddress(h, "VSTPluginMain"));
-  if (!sym) sym = reinterpret_cast<void*>(GetProcAddress(h, "main"));
-#else
-  mHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!mHandle)
-  {
-    mError = dlerror();
-    return false;
-  }
-  void* sym = dlsym(mHandle, "VSTPluginMain");
-  if (!sym) sym = dlsym(mHandle, "main");
-#endif
+  void* sym = mLibrary.Symbol("VSTPluginMain");
+  if (!sym) sym = mLibrary.Symbol("main");
   if (!sym)
   {
     mError = path + " exports neither VSTPluginMain nor main";

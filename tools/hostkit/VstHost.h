@@ -2,6 +2,7 @@
 // A minimal VST 2.4 host: loads a plug-in module through its exported entry
 // point and talks to it only through the effect record, as a DAW does.
 
+#include "SharedLibrary.h"
 #include "vst2/VstAbi.h"
 
 #include <string>
@@ -13,7 +14,6 @@ class VstModule
 {
 public:
   VstModule() = default;
-  ~VstModule();
   VstModule(const VstModule&) = delete;
   VstModule& operator=(const VstModule&) = delete;
 
@@ -23,7 +23,7 @@ public:
   vst2::AEffect* (*Entry() const)(vst2::HostCallback) { return mEntry; }
 
 private:
-  void* mHandle = nullptr;
+  SharedLibrary mLibrary;
   vst2::AEffect* (*mEntry)(vst2::HostCallback) = nullptr;
   std::string mError;
 };
