@@ -142,8 +142,6 @@ IPlugAAX::IPlugAAX(IPlugInstanceInfo /*instanceInfo*/, int nParams, const char* 
 {
   SetInputChannelConnections(0, NInChannels(), true);
   SetOutputChannelConnections(0, NOutChannels(), true);
-  mInOffsets.assign(static_cast<size_t>(NInChannels()), nullptr);
-  mOutOffsets.assign(static_cast<size_t>(NOutChannels()), nullptr);
 }
 
 IPlugAAX::~IPlugAAX() = default;
@@ -261,25 +259,8 @@ void IPlugAAX::RenderAudio(AAX_SIPlugRenderInfo* info)
   SetOutputChannelConnections(nOut, NOutChannels() - nOut, false);
 
   const int nFrames = info->mNumSamples ? *info->mNumSamples : 0;
-  if (nFrames <= 0)
-  {
-    // An empty block still reaches the processing, which marks the meters.
-    if (!bypass) ProcessBuffers(0.0f, 0);
-    return;
-  }
-  for (int done = 0; done < nFrames;)
-  {
-    const int n = std::min(nFrames - done, ScratchFrames());
-    for (int c = 0; c < nIn; ++c) mInOffsets[static_cast<size_t>(c)] = info->mAudioInputs[c] + done;
-    for (int c = 0; c < nOut; ++c) mOutOffsets[static_cast<size_t>(c)] = info->mAudioOutputs[c] + done;
-    AttachInputBuffers(0, nIn, mInOffsets.data(), n);
-    AttachOutputBuffers(0, nOut, mOutOffsets.data());
-    if (bypass)
-      PassThroughBuffers(0.0f, n);
-    else
-      ProcessBuffers(0.0f, n);
-    done += n;
-  }
+  ProcessHostBlock(info->mAudioInputs, nIn, info->mAudioOutputs, nOut, nFrames,
+                   bypass ? EHostBlock::kPassThrough : EHostBlock::kReplace);
 }
 
 AAX_Result IPlugAAX::GetChunkIDFromIndex(int32_t index, AAX_CTypeID* outChunkID) const

@@ -135,8 +135,6 @@ protected:
 
 private:
   AAX_CParameter* mBypass = nullptr;
-  // Per-call channel pointers for split blocks; sized once.
-  std::vector<float*> mInOffsets, mOutOffsets;
 };
 
 // Made by the plug-in: one new instance, or null.

@@ -57,6 +57,8 @@ IPlugBase::IPlugBase(int nParams, const char* channelIOStr, int nPresets, const 
   mOutChannels.resize(static_cast<size_t>(nOut));
   mInData.assign(static_cast<size_t>(nIn), nullptr);
   mOutData.assign(static_cast<size_t>(nOut), nullptr);
+  mInPieces.assign(static_cast<size_t>(nIn), nullptr);
+  mOutPieces.assign(static_cast<size_t>(nOut), nullptr);
   ResizeScratch(mBlockSize);
 }
 
@@ -267,6 +269,32 @@ void IPlugBase::PassThroughBuffers(float /*sampleType*/, int nFrames)
 {
   IPlugBase::ProcessDoubleReplacing(mInData.data(), mOutData.data(), std::min(nFrames, mScratchFrames));
   ConvertOutputs(nFrames, false);
+}
+
+void IPlugBase::ProcessHostBlock(float* const* inputs, int nIn, float* const* outputs, int nOut, int nFrames, EHostBlock mode)
+{
+  if (nFrames <= 0)
+  {
+    if (mode != EHostBlock::kPassThrough) ProcessBuffers(0.0f, nFrames);
+    return;
+  }
+  nIn = std::clamp(nIn, 0, NInChannels());
+  nOut = std::clamp(nOut, 0, NOutChannels());
+  for (int done = 0; done < nFrames;)
+  {
+    const int n = std::min(nFrames - done, mScratchFrames);
+    for (int c = 0; c < nIn; ++c) mInPieces[static_cast<size_t>(c)] = inputs[c] + done;
+    for (int c = 0; c < nOut; ++c) mOutPieces[static_cast<size_t>(c)] = outputs[c] + done;
+    AttachInputBuffers(0, nIn, mInPieces.data(), n);
+    AttachOutputBuffers(0, nOut, mOutPieces.data());
+    switch (mode)
+    {
+      case EHostBlock::kReplace: ProcessBuffers(0.0f, n); break;
+      case EHostBlock::kAccumulate: ProcessBuffersAccumulating(0.0f, n); break;
+      case EHostBlock::kPassThrough: PassThroughBuffers(0.0f, n); break;
+    }
+    done += n;
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -139,9 +139,16 @@ public:
   void PassThroughBuffers(double sampleType, int nFrames);
   void PassThroughBuffers(float sampleType, int nFrames);
 
-  // Largest block the scratch buffers hold; wrappers split longer host
-  // blocks, which gives the same result as one block.
+  // Largest block the scratch buffers hold.
   int ScratchFrames() const { return mScratchFrames; }
+
+  // One host block of single-precision channels: nIn inputs and nOut
+  // outputs (the connected ones) are converted, processed (or passed
+  // through) and written back, in pieces of at most ScratchFrames(), which
+  // gives the same result as one piece. A block of 0 or fewer samples still
+  // reaches the processing (not the pass-through), which marks the meters.
+  enum class EHostBlock { kReplace, kAccumulate, kPassThrough };
+  void ProcessHostBlock(float* const* inputs, int nIn, float* const* outputs, int nOut, int nFrames, EHostBlock mode);
 
 protected:
   IPlugBase(int nParams, const char* channelIOStr, int nPresets, const char* effectName,
@@ -185,6 +192,7 @@ private:
   std::vector<OutChannel> mOutChannels;
   std::vector<double*> mInData;
   std::vector<double*> mOutData;
+  std::vector<float*> mInPieces, mOutPieces; // host pointers of one piece
   int mScratchFrames = 0;
 
   double mSampleRate = DEFAULT_SAMPLE_RATE;

@@ -54,8 +54,6 @@ IPlugVST::IPlugVST(IPlugInstanceInfo instanceInfo, int nParams, const char* chan
 
   SetInputChannelConnections(0, NInChannels(), true);
   SetOutputChannelConnections(0, NOutChannels(), true);
-  mInOffsets.assign(static_cast<size_t>(NInChannels()), nullptr);
-  mOutOffsets.assign(static_cast<size_t>(NOutChannels()), nullptr);
 }
 
 void IPlugVST::AttachGraphics(IGraphics* graphics)
@@ -287,36 +285,12 @@ VstIntPtr IPlugVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
   }
 }
 
-void IPlugVST::ProcessFloat(float** inputs, float** outputs, int nFrames, bool accumulate)
-{
-  // Empty blocks still reach the processing, which marks the meters.
-  if (nFrames <= 0 || !inputs || !outputs)
-  {
-    ProcessBuffers(0.0f, std::min(nFrames, 0));
-    return;
-  }
-  const int nIn = NInChannels(), nOut = NOutChannels();
-  for (int done = 0; done < nFrames;)
-  {
-    const int n = std::min(nFrames - done, ScratchFrames());
-    for (int c = 0; c < nIn; ++c) mInOffsets[static_cast<size_t>(c)] = inputs[c] + done;
-    for (int c = 0; c < nOut; ++c) mOutOffsets[static_cast<size_t>(c)] = outputs[c] + done;
-    AttachInputBuffers(0, nIn, mInOffsets.data(), n);
-    AttachOutputBuffers(0, nOut, mOutOffsets.data());
-    if (accumulate)
-      ProcessBuffersAccumulating(0.0f, n);
-    else
-      ProcessBuffers(0.0f, n);
-    done += n;
-  }
-}
-
 void VST_CALL IPlugVST::VSTProcess(AEffect* effect, float** inputs, float** outputs, VstInt32 nFrames)
 {
   IPlugVST* plug = FromAEffect(effect);
   if (!plug) return;
   WDL_MutexLock lock(&plug->mMutex);
-  plug->ProcessFloat(inputs, outputs, nFrames, true);
+  plug->ProcessHostFloat(inputs, outputs, nFrames, EHostBlock::kAccumulate);
 }
 
 void VST_CALL IPlugVST::VSTProcessReplacing(AEffect* effect, float** inputs, float** outputs, VstInt32 nFrames)
@@ -324,7 +298,7 @@ void VST_CALL IPlugVST::VSTProcessReplacing(AEffect* effect, float** inputs, flo
   IPlugVST* plug = FromAEffect(effect);
   if (!plug) return;
   WDL_MutexLock lock(&plug->mMutex);
-  plug->ProcessFloat(inputs, outputs, nFrames, false);
+  plug->ProcessHostFloat(inputs, outputs, nFrames, EHostBlock::kReplace);
 }
 
 void VST_CALL IPlugVST::VSTProcessDoubleReplacing(AEffect* effect, double** inputs, double** outputs, VstInt32 nFrames)

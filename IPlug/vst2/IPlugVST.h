@@ -4,6 +4,8 @@
 #include "../core/IPlugBase.h"
 #include "VstAbi.h"
 
+#include <algorithm>
+
 #if defined(_WIN32)
 #define VST_EXPORT extern "C" __declspec(dllexport)
 #else
@@ -58,13 +60,16 @@ private:
   static void VST_CALL VSTSetParameter(vst2::AEffect* effect, vst2::VstInt32 idx, float value);
 
   vst2::VstIntPtr Dispatch(vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr, float opt);
-  void ProcessFloat(float** inputs, float** outputs, int nFrames, bool accumulate);
+  // Every announced channel, or an empty block when the host gave no arrays.
+  void ProcessHostFloat(float** inputs, float** outputs, int nFrames, EHostBlock mode)
+  {
+    if (!inputs || !outputs) nFrames = std::min(nFrames, 0);
+    ProcessHostBlock(inputs, NInChannels(), outputs, NOutChannels(), nFrames, mode);
+  }
 
   vst2::AEffect mAEffect{};
   vst2::HostCallback mHostCallback;
   vst2::ERect mEditRect{};
   ByteChunk mState;     // program chunk handed to the host
   ByteChunk mBankState; // bank chunk handed to the host
-  // Per-call channel pointers for split blocks; sized once.
-  std::vector<float*> mInOffsets, mOutOffsets;
 };
