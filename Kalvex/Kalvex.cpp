@@ -317,10 +317,21 @@ IGraphics* MakeGraphics(KalvexWrapper* plug, int width, int height, int frameRat
 }
 
 // ---------------------------------------------------------------------------
+// The custom controls are one frame of their (first) image in size.
+
+namespace
+{
+IRECT FrameRect(int x, int y, const IBitmap& bitmap)
+{
+  return IRECT(x, y, x + bitmap.frameWidth(), y + bitmap.frameHeight());
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
 // IBitmapMeter
 
 IBitmapMeter::IBitmapMeter(IPlugBase* plug, int x, int y, double* peakRegister, IBitmap* bitmap)
-  : IControl(plug, IRECT(x, y, x + bitmap->W, y + bitmap->H / bitmap->N), -1, IChannelBlend::kBlendNone),
+  : IControl(plug, FrameRect(x, y, *bitmap), -1, IChannelBlend::kBlendNone),
     peakRegister(peakRegister),
     barBitmap(*bitmap)
 {
@@ -362,7 +373,7 @@ bool IBitmapMeter::Draw(IGraphics* graphics)
   const int height = mRECT.B - mRECT.T;
   const int bar = static_cast<int>(LevelForPeak(v) * height);
   IRECT dest(mRECT.L, mRECT.B - bar, mRECT.R, mRECT.B);
-  return graphics->DrawBitmap(&barBitmap, &dest, 0, barBitmap.H / barBitmap.N - bar, &mBlend);
+  return graphics->DrawBitmap(&barBitmap, &dest, 0, barBitmap.frameHeight() - bar, &mBlend);
 }
 
 // ---------------------------------------------------------------------------
@@ -384,7 +395,7 @@ void ChangeHover(IControl& control, bool& hovered, bool on)
 // IPatternSelect
 
 IPatternSelect::IPatternSelect(IPlugBase* plug, int x, int y, IBitmap* inactive, IBitmap* active, double value)
-  : IControl(plug, IRECT(x, y, x + inactive->W, y + inactive->H / inactive->N)),
+  : IControl(plug, FrameRect(x, y, *inactive)),
     inactiveBitmap(*inactive),
     activeBitmap(*active),
     hovered(false),
@@ -429,7 +440,7 @@ bool IPatternSelect::Draw(IGraphics* graphics)
 // IInfoButton
 
 IInfoButton::IInfoButton(IPlugBase* plug, int x, int y, IBitmap* normal, IBitmap* hover)
-  : IControl(plug, IRECT(x, y, x + normal->W, y + normal->H / normal->N), -1, IChannelBlend::kBlendNone),
+  : IControl(plug, FrameRect(x, y, *normal), -1, IChannelBlend::kBlendNone),
     normalBitmap(*normal),
     hoverBitmap(*hover),
     hovered(false)
