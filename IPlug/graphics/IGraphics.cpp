@@ -173,11 +173,6 @@ void IGraphics::SetParameterFromPlug(int paramIdx, double value, bool normalized
     if (control->ParamIdx() == paramIdx) control->SetValueFromPlug(v);
 }
 
-void IGraphics::SetAllControlsDirty()
-{
-  for (IControl* control : mControls) control->SetDirty(false);
-}
-
 // ---------------------------------------------------------------------------
 // Drawing
 

@@ -40,7 +40,6 @@ public:
   IControl* GetControl(int idx) { return (idx >= 0 && idx < NControls()) ? mControls[static_cast<size_t>(idx)] : nullptr; }
   // Every control bound to paramIdx takes the value (normalised here).
   void SetParameterFromPlug(int paramIdx, double value, bool normalized);
-  void SetAllControlsDirty();
 
   // ---- Drawing
   // Allocates the backbuffer at the editor's size, opaque black.

@@ -75,6 +75,11 @@ void* IGraphicsWin::OpenWindow(void* pParent)
   if (mPlugWnd) return mPlugWnd;
   if (!pParent || !IsWindow(static_cast<HWND>(pParent))) return nullptr;
   if (!RegisterWindowClass()) return nullptr;
+  // The backbuffer holds the whole picture from here on: the timer draws
+  // what becomes dirty and paints only copy it.
+  if (!GetBits()) PrepDraw();
+  const IRECT full(0, 0, Width(), Height());
+  Draw(&full);
   mPlugWnd = CreateWindowExA(0, kWindowClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                              0, 0, Width(), Height(), static_cast<HWND>(pParent), nullptr, mHInstance, this);
   if (!mPlugWnd)
@@ -82,7 +87,6 @@ void* IGraphicsWin::OpenWindow(void* pParent)
     UnregisterWindowClass();
     return nullptr;
   }
-  SetAllControlsDirty();
   SetTimer(mPlugWnd, kTimerID, static_cast<UINT>(1000 / FPS()), nullptr);
   return mPlugWnd;
 }
@@ -124,8 +128,11 @@ bool IGraphicsWin::OpenURL(const char* url, const char* msgWindowTitle, const ch
 void IGraphicsWin::OnTimer()
 {
   OnGUIIdle();
-  IRECT r;
-  if (IsDirty(&r))
+  // Each dirty area on its own: the meters' bounding box would be most of
+  // the editor.
+  if (!GetDirtyAreas(&mAreas)) return;
+  Draw(mAreas);
+  for (const IRECT& r : mAreas)
   {
     RECT rc = {r.L, r.T, r.R, r.B};
     InvalidateRect(mPlugWnd, &rc, FALSE);
@@ -192,9 +199,7 @@ LRESULT IGraphicsWin::HandleMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM l
   {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hWnd, &ps);
-    const IRECT r(ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom);
-    Draw(&r);
-    Blit(dc, r);
+    Blit(dc, IRECT(ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom));
     EndPaint(hWnd, &ps);
     return 0;
   }

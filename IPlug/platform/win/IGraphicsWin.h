@@ -48,6 +48,7 @@ private:
   bool mClassRegistered = false;
   bool mTrackingLeave = false;
   std::vector<uint32_t> mBGRA; // the backbuffer in GDI's byte order
+  std::vector<IRECT> mAreas;   // the dirty areas of one timer tick
 };
 
 // Reads the image for id from the module's resources: the name must end in
