@@ -8,6 +8,7 @@
 // runs inside a session without a network (wine-env.sh offline).
 
 #include "EditorReference.h"
+#include "FileBytes.h"
 #include "VstHost.h"
 #include "graphics/IImageResources.h"
 
@@ -241,8 +242,7 @@ TEST_F(PluginEditor, WindowShowsWhatTheLinuxEditorDraws)
     ReleaseDC(child, wdc);
     GdiFlush();
 
-    std::ifstream in(std::string(QV_WIN_FIXTURES "/") + ref.file, std::ios::binary);
-    const std::vector<unsigned char> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> png = ReadFileBytes(std::string(QV_WIN_FIXTURES "/") + ref.file);
     std::unique_ptr<IBitmapData> expected(DecodePNG(png.data(), png.size()));
     ASSERT_NE(expected, nullptr);
     ASSERT_EQ(expected->w, 550);

@@ -5,33 +5,17 @@
 // change of the artwork or the layout.
 
 #include "EditorReference.h"
+#include "FileBytes.h"
 #include "Kalvex.h"
 #include "graphics/IGraphicsOffscreen.h"
 #include "graphics/IImageResources.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace
-{
-std::vector<unsigned char> ReadFile(const std::string& path)
-{
-  std::vector<unsigned char> bytes;
-  if (FILE* f = std::fopen(path.c_str(), "rb"))
-  {
-    unsigned char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-    std::fclose(f);
-  }
-  return bytes;
-}
-} // namespace
 
 TEST(WinEditorReference, OffscreenDrawingEqualsTheCommittedPictures)
 {
@@ -52,7 +36,7 @@ TEST(WinEditorReference, OffscreenDrawingEqualsTheCommittedPictures)
       ASSERT_TRUE(WritePNG(path.c_str(), gui->GetBits(), gui->Width(), gui->Height()));
     }
 
-    const std::vector<unsigned char> png = ReadFile(path);
+    const std::vector<unsigned char> png = ReadFileBytes(path);
     std::unique_ptr<IBitmapData> expected(DecodePNG(png.data(), png.size()));
     ASSERT_NE(expected, nullptr) << path;
     ASSERT_EQ(expected->w, 550);

@@ -1,12 +1,13 @@
 // The editor's seventeen images as the DLL carries them: type "PNG",
 // integer names 150 to 166, language 1033, byte for byte the committed files.
 
+#include "FileBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <cctype>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -29,19 +30,6 @@ const Image kImages[] = {
   {164, "pattern_auswahl_i.png"},  {165, "regler_rechts_n.png"},
   {166, "regler_links_n.png"},
 };
-
-std::vector<unsigned char> ReadFile(const std::string& path)
-{
-  std::vector<unsigned char> bytes;
-  if (FILE* f = std::fopen(path.c_str(), "rb"))
-  {
-    unsigned char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-    std::fclose(f);
-  }
-  return bytes;
-}
 
 class Resources : public testing::TestWithParam<const char*>
 {
@@ -78,7 +66,7 @@ TEST_P(Resources, EachImageByIdentifierInLanguage1033)
     HGLOBAL g = LoadResource(mModule, r);
     ASSERT_NE(g, nullptr) << img.id;
     const auto* data = static_cast<const unsigned char*>(LockResource(g));
-    const std::vector<unsigned char> file = ReadFile(std::string(QV_IMAGE_DIR "/") + img.file);
+    const std::vector<unsigned char> file = ReadFileBytes(std::string(QV_IMAGE_DIR "/") + img.file);
     ASSERT_GT(file.size(), 8u) << img.file;
     ASSERT_EQ(size, file.size()) << img.id << " " << img.file;
     EXPECT_EQ(std::vector<unsigned char>(data, data + size), file) << img.id << " " << img.file;

@@ -5,18 +5,17 @@
 
 #include "commands.h"
 #include "demo.h"
+#include "graphics/IImageResources.h"
 #include "host.h"
 #include "options.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <png.h>
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,42 +89,31 @@ bool Screenshot(Display* d, Window w, int width, int height, const std::string& 
     }
     return static_cast<unsigned>((p & mask) * 255 / mask);
   };
-  std::vector<unsigned char> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  // IBitmapData's layout: R, G, B, A bytes in memory.
+  std::vector<uint32_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height));
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
     {
       const unsigned long p = XGetPixel(img, x, y);
-      unsigned char* o = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
-      o[0] = static_cast<unsigned char>(channel(p, v->red_mask));
-      o[1] = static_cast<unsigned char>(channel(p, v->green_mask));
-      o[2] = static_cast<unsigned char>(channel(p, v->blue_mask));
-      o[3] = 255;
+      rgba[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+        channel(p, v->red_mask) | channel(p, v->green_mask) << 8 | channel(p, v->blue_mask) << 16 | 0xff000000u;
     }
   XDestroyImage(img);
 
+  const std::vector<unsigned char> png = EncodePNG(rgba.data(), width, height);
+  if (png.empty())
+  {
+    *error = "cannot encode the PNG";
+    return false;
+  }
   PendingFile file;
   if (!file.Create(path, error)) return false;
-  FILE* f = fdopen(file.Fd(), "wb");
-  if (!f)
+  if (!file.Write(png.data(), png.size()))
   {
-    *error = std::strerror(errno);
+    *error = "cannot write the file";
     return false;
   }
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGBA;
-  const bool written = png_image_write_to_stdio(&image, f, 0, rgba.data(), 0, nullptr) != 0;
-  png_image_free(&image);
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed)
-  {
-    *error = written ? "cannot write the file" : "cannot encode the PNG";
-    return false;
-  }
-  return file.Commit(error, false);
+  return file.Commit(error);
 }
 } // namespace
 

@@ -187,14 +187,26 @@ bool PendingFile::Create(const std::string& destination, std::string* error)
   return true;
 }
 
-bool PendingFile::Commit(std::string* error, bool closeFd)
+bool PendingFile::Write(const void* data, size_t size)
+{
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (size_t done = 0; done < size;)
+  {
+    const ssize_t n = write(mFd, p + done, size - done);
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool PendingFile::Commit(std::string* error)
 {
   if (mSlot < 0)
   {
     *error = "nothing to commit";
     return false;
   }
-  if (closeFd && mFd >= 0 && close(mFd) != 0)
+  if (mFd >= 0 && close(mFd) != 0)
   {
     *error = "cannot finish '" + mDestination + "': " + std::strerror(errno);
     mFd = -1;

@@ -4,6 +4,7 @@
 
 #include "VstHost.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -40,8 +41,10 @@ public:
   bool Create(const std::string& destination, std::string* error);
   int Fd() const { return mFd; }
   const std::string& TempPath() const { return mTempPath; }
-  // Closes the descriptor unless closeFd is false (someone else closed it).
-  bool Commit(std::string* error, bool closeFd = true);
+  // All of the bytes to the descriptor; false (errno set) when a write fails.
+  bool Write(const void* data, size_t size);
+  // Closes the descriptor and gives the file its name.
+  bool Commit(std::string* error);
   void Discard();
 
 private:

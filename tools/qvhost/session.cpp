@@ -6,7 +6,6 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <cerrno>
 #include <climits>
 
@@ -82,15 +81,10 @@ bool SaveSession(const std::string& path, const SessionState& state, const hostk
   PendingFile file;
   if (!file.Create(path, error)) return false;
   const std::string bytes = text.str();
-  for (size_t done = 0; done < bytes.size();)
+  if (!file.Write(bytes.data(), bytes.size()))
   {
-    const ssize_t n = write(file.Fd(), bytes.data() + done, bytes.size() - done);
-    if (n <= 0)
-    {
-      *error = "cannot write '" + path + "': " + std::strerror(errno);
-      return false;
-    }
-    done += static_cast<size_t>(n);
+    *error = "cannot write '" + path + "': " + std::strerror(errno);
+    return false;
   }
   return file.Commit(error);
 }
