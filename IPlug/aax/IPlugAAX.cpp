@@ -120,9 +120,8 @@ void AAX_CALLBACK AAX_CIPlugParameters::StaticRenderAudio(void* const inInstance
 
 AAX_Result AAX_CIPlugParameters::ResetFieldData(AAX_CFieldIndex field, void* data, uint32_t dataSize) const
 {
-  if (!data) return AAX_ERROR_NULL_ARGUMENT;
-  std::memset(data, 0, dataSize);
-  if (field != kAAX_IPlugField_PluginInstance) return AAX_SUCCESS;
+  const AAX_Result cleared = AAX_CEffectParameters::ResetFieldData(field, data, dataSize);
+  if (cleared != AAX_SUCCESS || field != kAAX_IPlugField_PluginInstance) return cleared;
   if (dataSize < sizeof(void*)) return AAX_ERROR_INCORRECT_CHUNK_SIZE;
   // Rendering goes through this object, so the block holds a non-const pointer.
   AAX_CIPlugParameters* self = const_cast<AAX_CIPlugParameters*>(this);

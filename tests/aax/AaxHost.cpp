@@ -391,4 +391,11 @@ ChunkBuffer::ChunkBuffer(size_t n)
   : bytes(new unsigned char[std::max(kAAX_ChunkHeaderSize + n, sizeof(AAX_SPlugInChunk))]()), dataBytes(n)
 {
 }
+
+ChunkBuffer::ChunkBuffer(AAX_CTypeID chunkID, const std::vector<unsigned char>& data) : ChunkBuffer(data.size())
+{
+  get()->fChunkID = chunkID;
+  get()->fSize = static_cast<int32_t>(data.size());
+  if (!data.empty()) std::memcpy(this->data(), data.data(), data.size());
+}
 } // namespace aaxhost

@@ -163,6 +163,8 @@ private:
 struct ChunkBuffer
 {
   explicit ChunkBuffer(size_t dataBytes);
+  // A record of the given chunk holding exactly these bytes.
+  ChunkBuffer(AAX_CTypeID chunkID, const std::vector<unsigned char>& data);
   AAX_SPlugInChunk* get() { return reinterpret_cast<AAX_SPlugInChunk*>(bytes.get()); }
   unsigned char* data() { return bytes.get() + kAAX_ChunkHeaderSize; }
   std::unique_ptr<unsigned char[]> bytes;

@@ -3,6 +3,7 @@
 #include "AaxHost.h"
 #include "KalvexAAXDescription.h"
 #include "KalvexTestAccess.h"
+#include "StateBytes.h"
 
 #include "graphics/IGraphics.h"
 
@@ -116,10 +117,7 @@ TEST(AaxParams, HostChangesReachThePlugin)
 
   // Restoring a chunk sets the host side only: no second round of changes.
   plug.changes.clear();
-  aaxhost::ChunkBuffer chunk(16);
-  const double rec[2] = {0.125, -12.0};
-  std::memcpy(chunk.data(), rec, 16);
-  chunk.get()->fSize = 16;
+  aaxhost::ChunkBuffer chunk(MakeFourCC('C', 'N', 'T', 'P'), statebytes::Record(0.125, -12.0));
   ASSERT_EQ(plug.SetChunk(MakeFourCC('C', 'N', 'T', 'P'), chunk.get()), AAX_SUCCESS);
   EXPECT_EQ(plug.changes, (std::vector<int>{0, 1}));
   plug.GetParameterNormalizedValue("1", &v);

@@ -1,6 +1,7 @@
 // The plug-in library as an AAX host meets it: entry points, description,
 // instances, rendering, bypass and the state chunk.
 #include "AaxHost.h"
+#include "StateBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@ using aaxhost::ChunkBuffer;
 using aaxhost::Instance;
 using aaxhost::Module;
 using aaxhost::Recorder;
+using statebytes::Record;
 
 namespace
 {
@@ -81,13 +83,6 @@ Outputs RenderBlocks(Instance& inst, const std::vector<float>& in1, const std::v
   return r;
 }
 
-std::vector<unsigned char> Record(double pattern, double gain)
-{
-  std::vector<unsigned char> b(16);
-  std::memcpy(b.data(), &pattern, 8);
-  std::memcpy(b.data() + 8, &gain, 8);
-  return b;
-}
 // The record followed by bytes of no meaning.
 std::vector<unsigned char> Padded(const std::vector<unsigned char>& record, size_t size)
 {
@@ -435,10 +430,7 @@ TEST(AaxChunks, SetChunkRestoresAndCountsOneChange)
     int32_t before = -1, after = -1;
     inst.Params()->GetNumberOfChanges(&before);
 
-    ChunkBuffer chunk(c.data.size());
-    chunk.get()->fChunkID = kQRVT;
-    chunk.get()->fSize = static_cast<int32_t>(c.data.size());
-    if (!c.data.empty()) std::memcpy(chunk.data(), c.data.data(), c.data.size());
+    ChunkBuffer chunk(kQRVT, c.data);
     EXPECT_EQ(inst.Params()->SetChunk(kQRVT, chunk.get()), AAX_SUCCESS);
 
     inst.Params()->GetNumberOfChanges(&after);
@@ -466,11 +458,7 @@ TEST(AaxChunks, OnlyQRVTAtIndexZero)
     uint32_t size = 99;
     EXPECT_EQ(p->GetChunkSize(other, &size), AAX_ERROR_INVALID_CHUNK_ID);
     EXPECT_EQ(size, 0u);
-    ChunkBuffer chunk(16);
-    chunk.get()->fChunkID = other;
-    chunk.get()->fSize = 16;
-    const auto rec = Record(0.75, -6.0);
-    std::memcpy(chunk.data(), rec.data(), 16);
+    ChunkBuffer chunk(other, Record(0.75, -6.0));
     EXPECT_EQ(p->GetChunk(other, chunk.get()), AAX_ERROR_INVALID_CHUNK_ID);
     int32_t before = 0, after = 0;
     p->GetNumberOfChanges(&before);
@@ -508,10 +496,7 @@ TEST(AaxChunks, CompareActiveChunk)
   {
     SCOPED_TRACE(c.what);
     // Exactly as large as the record says, so any read past it is caught.
-    ChunkBuffer chunk(c.data.size());
-    chunk.get()->fChunkID = c.id;
-    chunk.get()->fSize = static_cast<int32_t>(c.data.size());
-    if (!c.data.empty()) std::memcpy(chunk.data(), c.data.data(), c.data.size());
+    ChunkBuffer chunk(c.id, c.data);
     AAX_CBoolean equal = 7;
     EXPECT_EQ(inst.Params()->CompareActiveChunk(chunk.get(), &equal), AAX_SUCCESS);
     EXPECT_EQ(equal, c.equal);
