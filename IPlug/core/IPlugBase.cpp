@@ -157,13 +157,12 @@ void IPlugBase::SetInputChannelConnections(int idx, int n, bool connected)
   for (int c = std::max(idx, 0); c < end; ++c)
   {
     InChannel& ch = mInChannels[static_cast<size_t>(c)];
+    // An unconnected input reads silence from its scratch buffer. Only a
+    // connected one writes there, so it is cleared once, when it goes, not
+    // on every block a host renders with it off.
+    if (!connected && ch.mConnected) std::fill(ch.mScratch.begin(), ch.mScratch.end(), 0.0);
     ch.mConnected = connected;
-    if (!connected)
-    {
-      // An unconnected input reads silence from its scratch buffer.
-      std::fill(ch.mScratch.begin(), ch.mScratch.end(), 0.0);
-      mInData[static_cast<size_t>(c)] = ch.mScratch.data();
-    }
+    if (!connected) mInData[static_cast<size_t>(c)] = ch.mScratch.data();
   }
 }
 
