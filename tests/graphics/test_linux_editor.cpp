@@ -170,8 +170,10 @@ TEST(LinuxEditor, OpensDrawsAndClosesTwentyTimesInTheHostsWindow)
       SendButton(host.display, editor, ButtonPress, handleX, 40, Button1, 0);
       SendMotion(host.display, editor, handleX, 60, Button1Mask);
       SendButton(host.display, editor, ButtonRelease, handleX, 60, Button1, Button1Mask);
-      XFlush(host.display);
-      Idle(p, 3);
+      XSync(host.display, False);
+      // The events cross to the editor's own connection: idle (up to two
+      // seconds) until the release has arrived, however loaded the machine.
+      for (int i = 0; i < 400 && p.EndEdits() == 0; ++i) Idle(p);
       EXPECT_EQ(p.BeginEdits(), 1);
       EXPECT_EQ(p.EndEdits(), 1);
       ASSERT_EQ(p.Automations().size(), 2u);
