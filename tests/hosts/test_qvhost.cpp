@@ -5,6 +5,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -32,10 +33,12 @@ struct Result
   std::string out, err;
 };
 
-struct Limits
+// What a run of qvhost gets besides its arguments.
+struct Conditions
 {
-  long fileSizeBytes = 0; // 0: none
+  long fileSizeBytes = 0; // 0: no limit
   bool ignoreXfsz = false;
+  std::string preload;    // a library for LD_PRELOAD
 };
 
 std::string ReadAll(int fd)
@@ -46,24 +49,33 @@ std::string ReadAll(int fd)
   return s;
 }
 
-// Runs qvhost in dir; stdout and stderr go to files there are read back.
-Result RunQvhost(const std::string& dir, const std::vector<std::string>& args, Limits limits = {})
+std::string OutFile(const std::string& dir) { return dir + "/../stdout.txt"; }
+std::string ErrFile(const std::string& dir) { return dir + "/../stderr.txt"; }
+
+// Starts qvhost in dir; stdout and stderr go to files beside dir.
+pid_t StartQvhost(const std::string& dir, const std::vector<std::string>& args, const Conditions& conditions)
 {
-  const std::string outFile = dir + "/../stdout.txt", errFile = dir + "/../stderr.txt";
   const pid_t pid = fork();
   if (pid == 0)
   {
     if (chdir(dir.c_str()) != 0) _exit(127);
-    const int o = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int e = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int o = open(OutFile(dir).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int e = open(ErrFile(dir).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(o, 1);
     dup2(e, 2);
-    if (limits.fileSizeBytes > 0)
+    if (conditions.fileSizeBytes > 0)
     {
-      rlimit rl{static_cast<rlim_t>(limits.fileSizeBytes), static_cast<rlim_t>(limits.fileSizeBytes)};
+      rlimit rl{static_cast<rlim_t>(conditions.fileSizeBytes), static_cast<rlim_t>(conditions.fileSizeBytes)};
       setrlimit(RLIMIT_FSIZE, &rl);
     }
-    std::signal(SIGXFSZ, limits.ignoreXfsz ? SIG_IGN : SIG_DFL);
+    std::signal(SIGXFSZ, conditions.ignoreXfsz ? SIG_IGN : SIG_DFL);
+    if (!conditions.preload.empty())
+    {
+      setenv("LD_PRELOAD", conditions.preload.c_str(), 1);
+      // A sanitizer build wants its runtime first; the shim only wraps open().
+      const char* asan = std::getenv("ASAN_OPTIONS");
+      setenv("ASAN_OPTIONS", ((asan ? std::string(asan) + ":" : "") + "verify_asan_link_order=0").c_str(), 1);
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(QV_QVHOST));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -72,18 +84,56 @@ Result RunQvhost(const std::string& dir, const std::vector<std::string>& args, L
     execv(QV_QVHOST, argv.data());
     _exit(127);
   }
+  return pid;
+}
+
+Result FinishQvhost(const std::string& dir, pid_t pid)
+{
   Result r;
   int status = 0;
   waitpid(pid, &status, 0);
   if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
-  int fd = open(outFile.c_str(), O_RDONLY);
+  int fd = open(OutFile(dir).c_str(), O_RDONLY);
   r.out = ReadAll(fd);
   close(fd);
-  fd = open(errFile.c_str(), O_RDONLY);
+  fd = open(ErrFile(dir).c_str(), O_RDONLY);
   r.err = ReadAll(fd);
   close(fd);
   return r;
+}
+
+Result RunQvhost(const std::string& dir, const std::vector<std::string>& args, const Conditions& conditions = {})
+{
+  return FinishQvhost(dir, StartQvhost(dir, args, conditions));
+}
+
+// Waits until the running process has a file in dir open with at least
+// `bytes` in it: a render well under way. False after about a minute.
+bool WaitForWriting(pid_t pid, const std::string& dir, off_t bytes)
+{
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  for (int tries = 0; tries < 6000; ++tries)
+  {
+    bool found = false;
+    if (DIR* d = opendir(fds.c_str()))
+    {
+      while (dirent* e = readdir(d))
+      {
+        const std::string fd = fds + "/" + e->d_name;
+        char target[4096];
+        const ssize_t n = readlink(fd.c_str(), target, sizeof target - 1);
+        struct stat st{};
+        if (n > 0 && std::string(target, static_cast<size_t>(n)).rfind(dir + "/", 0) == 0 &&
+            stat(fd.c_str(), &st) == 0 && st.st_size >= bytes)
+          found = true;
+      }
+      closedir(d);
+    }
+    if (found) return true;
+    usleep(10000);
+  }
+  return false;
 }
 
 std::set<std::string> Listing(const std::string& dir)
@@ -177,7 +227,10 @@ protected:
     ASSERT_EQ(std::system(cmd.c_str()), 0);
   }
   std::string Path(const std::string& name) const { return mDir + "/" + name; }
-  Result Qv(const std::vector<std::string>& args, Limits limits = {}) const { return RunQvhost(mDir, args, limits); }
+  Result Qv(const std::vector<std::string>& args, const Conditions& conditions = {}) const
+  {
+    return RunQvhost(mDir, args, conditions);
+  }
 
   // The demo recording as a file (channel 1 front capsule, 2 back capsule).
   void MakeDemoInput(const std::string& name, const std::string& seconds = "8")
@@ -204,6 +257,9 @@ TEST_F(Qvhost, BadCommandLinesExitTwoWithAMessageAndWriteNothing)
     {{}, "usage: qvhost"},
     {{"frobnicate"}, "unknown command 'frobnicate'"},
     {{"render", "in.wav"}, "no output file"},
+    {{"render", "in.wav", "-o", ""}, "option '--output' needs a value"},
+    {{"render", "in.wav", "--output=", "--pattern", "0.5"}, "option '--output' needs a value"},
+    {{"render", "-o", "out.wav", "--save-state", ""}, "option '--save-state' needs a value"},
     {{"render", "in.wav", "-o", "out.wav", "--frob"}, "unknown option '--frob'"},
     {{"render", "in.wav", "-o", "out.wav", "--pattern"}, "option '--pattern' needs a value"},
     {{"render", "in.wav", "-o", "out.wav", "--pattern", "1.5"}, "--pattern 1.5 is outside 0 to 1"},
@@ -225,6 +281,7 @@ TEST_F(Qvhost, BadCommandLinesExitTwoWithAMessageAndWriteNothing)
     {{"state", "s.txt", "--via", "disk"}, "--via is 'params' or 'chunk'"},
     {{"info", "extra"}, "unexpected argument 'extra'"},
     {{"demo"}, "expected one output file"},
+    {{"demo", ""}, "expected one output file"},
   };
   for (const BadLine& c : cases)
   {
@@ -282,30 +339,125 @@ TEST_F(Qvhost, UnusableFilesExitOneAndLeaveEverythingAsItWas)
   }
 }
 
-// A write that fails half way (the file size limit) leaves no output and no
-// temporary file, and an earlier output stays as it was; whether the limit
-// shows as a failed write or as the signal that ends the process.
+// A write that fails half way (the file size limit) is reported like any
+// failed write and leaves no output and no temporary file, and an earlier
+// output stays as it was; whether or not the starter ignores SIGXFSZ.
 TEST_F(Qvhost, OutputCutOffHalfWayLeavesNothingBehind)
 {
   MakeDemoInput("in.wav", "2");
   WriteText(Path("out.wav"), "an earlier result");
   const std::set<std::string> before = Listing(mDir);
 
-  Limits limits;
-  limits.fileSizeBytes = 256 * 1024; // the output would be 700 kB
-  limits.ignoreXfsz = true;
-  Result r = Qv({"render", "in.wav", "-o", "out.wav"}, limits);
+  Conditions limited;
+  limited.fileSizeBytes = 256 * 1024; // the output would be 700 kB
+  for (bool ignored : {false, true})
+  {
+    limited.ignoreXfsz = ignored;
+    Result r = Qv({"render", "in.wav", "-o", "out.wav"}, limited);
+    EXPECT_EQ(r.exitCode, 1) << "SIGXFSZ ignored: " << ignored << ", signal " << r.signal;
+    EXPECT_NE(r.err.find("cannot write the output: System error : File too large; no output written"),
+              std::string::npos) << r.err;
+    EXPECT_EQ(Listing(mDir), before);
+    EXPECT_EQ(Slurp(Path("out.wav")), "an earlier result");
+
+    r = Qv({"demo", "out.wav", "--seconds", "2"}, limited);
+    EXPECT_EQ(r.exitCode, 1) << "SIGXFSZ ignored: " << ignored << ", signal " << r.signal;
+    EXPECT_NE(r.err.find("cannot write 'out.wav': System error : File too large"), std::string::npos) << r.err;
+    EXPECT_EQ(Listing(mDir), before);
+    EXPECT_EQ(Slurp(Path("out.wav")), "an earlier result");
+  }
+}
+
+// However the render ends before its output is complete, even by SIGKILL,
+// no file of any name appears and an earlier output stays as it was.
+TEST_F(Qvhost, AnInterruptedRenderLeavesNoFileOfAnyName)
+{
+  const int probe = open(mDir.c_str(), O_TMPFILE | O_WRONLY, 0600);
+  ASSERT_GE(probe, 0) << "the test folder's file system must offer unnamed files (O_TMPFILE)";
+  close(probe);
+  WriteText(Path("out.wav"), "an earlier result");
+  const std::set<std::string> before = Listing(mDir);
+  for (const char* output : {"out.wav", "new.wav"})
+    for (int sig : {SIGKILL, SIGTERM, SIGINT, SIGHUP})
+    {
+      const pid_t pid = StartQvhost(mDir, {"render", "-o", output, "--seconds", "120"}, {});
+      ASSERT_TRUE(WaitForWriting(pid, mDir, 1 << 20)) << output << ", signal " << sig;
+      EXPECT_EQ(Listing(mDir), before) << "a name while the render runs: " << output;
+      kill(pid, sig);
+      const Result r = FinishQvhost(mDir, pid);
+      EXPECT_EQ(r.signal, sig) << output;
+      EXPECT_EQ(Listing(mDir), before) << output << ", signal " << sig;
+      EXPECT_EQ(Slurp(Path("out.wav")), "an earlier result") << output << ", signal " << sig;
+    }
+}
+
+// Where the file system refuses unnamed files (played here by a shim that
+// fails O_TMPFILE) the output is written under a temporary name, which goes
+// again when the render fails or is stopped by a signal it can catch.
+TEST_F(Qvhost, WithoutUnnamedFilesTheTemporaryNameIsCleanedUp)
+{
+  Conditions noTmpfile;
+  noTmpfile.preload = QV_NO_TMPFILE_SHIM;
+  WriteText(Path("out.wav"), "an earlier result");
+  const std::set<std::string> before = Listing(mDir);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP})
+  {
+    const pid_t pid = StartQvhost(mDir, {"render", "-o", "out.wav", "--seconds", "120"}, noTmpfile);
+    ASSERT_TRUE(WaitForWriting(pid, mDir, 1 << 20)) << "signal " << sig;
+    const std::set<std::string> during = Listing(mDir);
+    ASSERT_EQ(during.size(), 2u);
+    EXPECT_EQ(during.begin()->rfind(".out.wav.qvhost-", 0), 0u) << *during.begin();
+    kill(pid, sig);
+    const Result r = FinishQvhost(mDir, pid);
+    EXPECT_EQ(r.signal, sig);
+    EXPECT_EQ(Listing(mDir), before) << "signal " << sig;
+    EXPECT_EQ(Slurp(Path("out.wav")), "an earlier result") << "signal " << sig;
+  }
+
+  Conditions limited = noTmpfile;
+  limited.fileSizeBytes = 256 * 1024;
+  Result r = Qv({"render", "-o", "out.wav", "--seconds", "2"}, limited);
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find("cannot write the output"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("no output written"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("File too large; no output written"), std::string::npos) << r.err;
   EXPECT_EQ(Listing(mDir), before);
   EXPECT_EQ(Slurp(Path("out.wav")), "an earlier result");
 
-  limits.ignoreXfsz = false;
-  r = Qv({"render", "in.wav", "-o", "out.wav"}, limits);
-  EXPECT_EQ(r.signal, SIGXFSZ);
-  EXPECT_EQ(Listing(mDir), before);
-  EXPECT_EQ(Slurp(Path("out.wav")), "an earlier result");
+  r = Qv({"render", "-o", "out.wav", "--seconds", "1", "--save-state", "s.txt"}, noTmpfile);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Listing(mDir), (std::set<std::string>{"out.wav", "s.txt"}));
+  EXPECT_EQ(ReadSound(Path("out.wav")).Frames(), 44100);
+}
+
+// A file whose header declares more than it holds: libsndfile reads what is
+// there; qvhost says so and renders that.
+TEST_F(Qvhost, ACutFileWarnsAndRendersWhatIsThere)
+{
+  MakeDemoInput("float.wav", "0.5");  // 32-bit float, 8 bytes a frame
+  WriteSound(Path("pcm16.wav"), 2, 1000); // 16-bit, 4 bytes a frame
+  const struct
+  {
+    const char* whole;
+    const char* warning;
+    long frames;
+  } cases[] = {
+    {"float.wav", "its header declares 22050 frames, the file holds 114", 114},
+    {"pcm16.wav", "its header declares 1000 frames, the file holds 239", 239},
+  };
+  for (const auto& c : cases)
+  {
+    Result r = Qv({"render", c.whole, "-o", "whole.wav", "--pattern", "0.5"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "") << "a whole file renders without a word";
+    const std::string bytes = Slurp(Path(c.whole));
+    WriteText(Path("cut.wav"), bytes.substr(0, 1000));
+    r = Qv({"render", "cut.wav", "-o", "cut-out.wav", "--pattern", "0.5"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, std::string("qvhost render: warning: 'cut.wav' is cut short: ") + c.warning +
+                       "; rendering what is there\n");
+    const Sound whole = ReadSound(Path("whole.wav")), cut = ReadSound(Path("cut-out.wav"));
+    ASSERT_EQ(cut.Frames(), c.frames) << c.whole;
+    EXPECT_TRUE(std::equal(cut.samples.begin(), cut.samples.end(), whole.samples.begin())) << c.whole;
+  }
 }
 
 TEST_F(Qvhost, ASuccessfulRenderLeavesOnlyItsOutput)
@@ -442,6 +594,36 @@ TEST_F(Qvhost, TheBuiltInDemoIsTheDemoRecording)
   r = Qv({"render", "in.wav", "-o", "fromfile.wav", "--pattern", "0.25"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(ReadSound(Path("builtin.wav")).samples, ReadSound(Path("fromfile.wav")).samples);
+}
+
+// The demo's table gives each direction's polarity against the source, so
+// omni and inverted omni differ and a figure of eight shows its inverted
+// back lobe; at the figure of eight's side nulls the polarities meet.
+TEST_F(Qvhost, TheDemoTableShowsThePolarityOfEachLobe)
+{
+  const struct
+  {
+    const char* pattern;
+    const char* polarity; // 0, 45, ... 315 degrees: '+' in phase, '-' inverted, ' ' neither
+  } cases[] = {
+    {"0", "++++++++"},
+    {"0.5", "++ --- +"},
+    {"1", "--------"},
+  };
+  for (const auto& c : cases)
+  {
+    const Result r = Qv({"render", "-o", "out.wav", "--pattern", c.pattern});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (int d = 0; d < 8; ++d)
+    {
+      char start[16];
+      std::snprintf(start, sizeof start, "  %3d deg", 45 * d);
+      const std::string line = Line(r.out, start);
+      const std::string tail = line.substr(line.find(" dB") + 3);
+      const std::string expected = c.polarity[d] == '+' ? "  in phase" : c.polarity[d] == '-' ? "  inverted" : "";
+      EXPECT_EQ(tail, expected) << "pattern " << c.pattern << ": " << line;
+    }
+  }
 }
 
 // Block sizes only cut the same stream differently; the double path

@@ -31,7 +31,8 @@ int Cmd_demo(const Args& args)
                 "steady rate: behind it (180) at 7/16 of the time, in front (0) at 15/16.\n");
     return kExitOk;
   }
-  if (opt.Positional().size() != 1) return Fail(kName, kExitUsage, "expected one output file");
+  if (opt.Positional().size() != 1 || opt.Positional()[0].empty())
+    return Fail(kName, kExitUsage, "expected one output file");
   double seconds = DemoRecording::kDefaultSeconds;
   int rate = DemoRecording::kDefaultRate;
   if (opt.Has("--seconds") && !opt.Number("--seconds", 0.5, 600.0, &seconds)) return kExitUsage;
@@ -53,7 +54,7 @@ int Cmd_demo(const Args& args)
       interleaved[static_cast<size_t>(2 * i)] = front[static_cast<size_t>(i)];
       interleaved[static_cast<size_t>(2 * i + 1)] = back[static_cast<size_t>(i)];
     }
-    if (!out.Write(interleaved.data(), n)) return Fail(kName, kExitFailure, "cannot write '%s'", outPath.c_str());
+    if (!out.Write(interleaved.data(), n)) return Fail(kName, kExitFailure, "cannot write '%s': %s", outPath.c_str(), out.LastError().c_str());
   }
   if (!out.Commit(&error)) return Fail(kName, kExitFailure, "%s: %s", outPath.c_str(), error.c_str());
   std::printf("wrote the demo recording (%ld frames, %.2f s at %d Hz) to '%s'\n", demo.Frames(),

@@ -130,7 +130,6 @@ int Cmd_editor(const Args& args)
   double seconds = -1.0;
   if (opt.Has("--seconds") && !opt.Number("--seconds", 0.1, 3600.0, &seconds)) return kExitUsage;
   const std::string shotPath = opt.Value("--screenshot");
-  if (opt.Has("--screenshot") && shotPath.empty()) return Fail(kName, kExitUsage, "--screenshot needs a file name");
   if (!shotPath.empty() && seconds < 0) seconds = kScreenshotSeconds;
 
   Display* d = XOpenDisplay(nullptr);

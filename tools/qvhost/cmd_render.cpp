@@ -239,6 +239,12 @@ int Cmd_render(const Args& args)
     if (reader->Channels() != 2)
       return Fail(kName, kExitFailure, "'%s' has %d channel%s; the plug-in needs exactly 2 (front capsule, back capsule)",
                   inPath.c_str(), reader->Channels(), reader->Channels() == 1 ? "" : "s");
+    if (!reader->CutShort().empty())
+    {
+      std::fflush(stdout);
+      std::fprintf(stderr, "qvhost %s: warning: '%s' is cut short: %s; rendering what is there\n", kName,
+                   inPath.c_str(), reader->CutShort().c_str());
+    }
     source = std::make_unique<FileSource>(std::move(reader), inPath, block);
   }
 

@@ -74,6 +74,7 @@ void PolarMeter::Add(long frame, double front, double back, double out)
   const double s = front + back;
   mSource[dir] += s * s;
   mOut[dir] += out * out;
+  mProduct[dir] += out * s;
 }
 
 double PolarMeter::LevelDb(int direction) const
@@ -83,21 +84,33 @@ double PolarMeter::LevelDb(int direction) const
   return 10.0 * std::log10(mOut[direction] / mSource[direction]);
 }
 
+double PolarMeter::Correlation(int direction) const
+{
+  if (mSource[direction] <= 0.0 || mOut[direction] <= 0.0) return std::numeric_limits<double>::quiet_NaN();
+  return mProduct[direction] / std::sqrt(mSource[direction] * mOut[direction]);
+}
+
 void PolarMeter::Print(std::FILE* to) const
 {
   static const char* const kWhere[kDirections] = {"front", "", "", "", "back", "", "", ""};
-  std::fprintf(to, "output level by source angle (dB relative to the source):\n");
+  std::fprintf(to, "output level by source angle (dB relative to the source) and polarity against it:\n");
   for (int d = 0; d < kDirections; ++d)
   {
     double db = LevelDb(d);
     if (std::fabs(db) < 0.005) db = 0.0; // no "-0.00"
     std::fprintf(to, "  %3d deg %-5s ", d * 45, kWhere[d]);
     if (std::isnan(db))
+    {
       std::fprintf(to, "(no signal measured)\n");
-    else if (db < -120.0)
-      std::fprintf(to, "  below -120 dB\n");
+      continue;
+    }
+    if (db < -120.0)
+      std::fprintf(to, "  below -120 dB");
     else
-      std::fprintf(to, "%+8.2f dB\n", db);
+      std::fprintf(to, "%+8.2f dB", db);
+    // Within half of full agreement either way; a null in between has none.
+    const double r = Correlation(d);
+    std::fprintf(to, "%s\n", r >= 0.5 ? "  in phase" : r <= -0.5 ? "  inverted" : "");
   }
 }
 } // namespace qvhost

@@ -51,11 +51,16 @@ public:
   // dB of output relative to the source at a direction (index * 45 degrees);
   // -infinity when the output was silent there.
   double LevelDb(int direction) const;
+  // Correlation of output and source at a direction, -1 to 1: its sign is
+  // the polarity (a figure of eight's back lobe is inverted); near 0 where
+  // the two polarities meet in a null. NaN when either was silent.
+  double Correlation(int direction) const;
 
 private:
   const DemoRecording& mDemo;
   long mSkip;
   double mSource[kDirections] = {};
   double mOut[kDirections] = {};
+  double mProduct[kDirections] = {};
 };
 } // namespace qvhost

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -73,11 +74,13 @@ std::string FourCCText(int32_t id)
 
 namespace
 {
-// Temporary files to remove when a signal ends the process. Written only
-// outside the handler; the handler only reads and unlinks.
+// Named temporary files to remove when a signal ends the process. Written
+// only outside the handler; the handler only reads and unlinks.
 constexpr int kSlots = 4;
 char gTempPaths[kSlots][PATH_MAX];
 volatile sig_atomic_t gTempUsed[kSlots];
+
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void RemoveTempFilesAndDie(int sig)
 {
@@ -92,18 +95,40 @@ void InstallHandlersOnce()
   static bool installed = false;
   if (installed) return;
   installed = true;
+  // A file size limit then fails the write (EFBIG), which is reported like
+  // any other write error, instead of killing the process without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
   struct sigaction sa{};
   sa.sa_handler = RemoveTempFilesAndDie;
   sigemptyset(&sa.sa_mask);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ})
+  for (int sig : kCleanupSignals)
   {
-    // A signal ignored by whoever started us stays ignored (nohup; a size
-    // limit then shows as a failed write instead).
+    // A signal ignored by whoever started us stays ignored (nohup).
     struct sigaction old{};
     if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
     sigaction(sig, &sa, nullptr);
   }
 }
+
+// Holds back the cleanup signals while a name is created and recorded, or
+// given, so that none slips in between.
+class SignalsHeld
+{
+public:
+  SignalsHeld()
+  {
+    sigset_t block;
+    sigemptyset(&block);
+    for (int sig : kCleanupSignals) sigaddset(&block, sig);
+    sigprocmask(SIG_BLOCK, &block, &mOld);
+  }
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &mOld, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+  sigset_t mOld;
+};
 
 std::string DirName(const std::string& path)
 {
@@ -118,6 +143,26 @@ std::string BaseName(const std::string& path)
   const size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
+std::string TempPattern(const std::string& destination)
+{
+  return DirName(destination) + "/." + BaseName(destination) + ".qvhost-XXXXXX";
+}
+
+// The pattern's XXXXXX filled in: a name for linkat, which creates it only
+// if it is free.
+std::string TempPathFor(const std::string& destination, unsigned attempt)
+{
+  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  uint64_t bits = 0;
+  if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits))
+    bits = (static_cast<uint64_t>(getpid()) << 32) ^ (attempt + 1) * 0x9e3779b97f4a7c15ull;
+  std::string path = TempPattern(destination);
+  for (size_t i = path.size() - 6; i < path.size(); ++i, bits /= 62) path[i] = kLetters[bits % 62];
+  return path;
+}
+
+std::string ProcFdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 } // namespace
 
 PendingFile::~PendingFile() { Discard(); }
@@ -136,12 +181,36 @@ bool PendingFile::Create(const std::string& destination, std::string* error)
     *error = "'" + destination + "' is a directory";
     return false;
   }
-  std::string temp = DirName(destination) + "/." + BaseName(destination) + ".qvhost-XXXXXX";
-  if (temp.size() >= PATH_MAX)
+  if (TempPattern(destination).size() >= PATH_MAX)
   {
     *error = "path too long: " + destination;
     return false;
   }
+  InstallHandlersOnce();
+  mDestination = destination;
+  const std::string dir = DirName(destination);
+  const int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd >= 0)
+  {
+    // Commit names it through /proc; without /proc it could never be named.
+    if (access(ProcFdPath(fd).c_str(), F_OK) == 0)
+    {
+      mFd = fd;
+      mUnnamed = true;
+      return true;
+    }
+    close(fd);
+  }
+  else if (errno != EOPNOTSUPP && errno != EISDIR)
+  {
+    *error = "cannot create a file in '" + dir + "': " + std::strerror(errno);
+    return false;
+  }
+  return CreateNamed(dir, error);
+}
+
+bool PendingFile::CreateNamed(const std::string& dir, std::string* error)
+{
   int slot = -1;
   for (int i = 0; i < kSlots; ++i)
     if (!gTempUsed[i])
@@ -154,26 +223,23 @@ bool PendingFile::Create(const std::string& destination, std::string* error)
     *error = "too many files open for writing";
     return false;
   }
-  InstallHandlersOnce();
+  const std::string temp = TempPattern(mDestination);
   std::vector<char> buf(temp.begin(), temp.end());
   buf.push_back('\0');
-  // Block the signals while the name is created and recorded, so none
-  // slips in between and leaves the file behind.
-  sigset_t block, old;
-  sigemptyset(&block);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) sigaddset(&block, sig);
-  sigprocmask(SIG_BLOCK, &block, &old);
-  const int fd = mkstemp(buf.data());
-  const int err = errno;
-  if (fd >= 0)
+  int fd, err;
   {
-    std::memcpy(gTempPaths[slot], buf.data(), buf.size());
-    gTempUsed[slot] = 1;
+    const SignalsHeld held;
+    fd = mkstemp(buf.data());
+    err = errno;
+    if (fd >= 0)
+    {
+      std::memcpy(gTempPaths[slot], buf.data(), buf.size());
+      gTempUsed[slot] = 1;
+    }
   }
-  sigprocmask(SIG_SETMASK, &old, nullptr);
   if (fd < 0)
   {
-    *error = "cannot create a file in '" + DirName(destination) + "': " + std::strerror(err);
+    *error = "cannot create a file in '" + dir + "': " + std::strerror(err);
     return false;
   }
   // mkstemp makes the file private; give it the usual permissions.
@@ -182,7 +248,6 @@ bool PendingFile::Create(const std::string& destination, std::string* error)
   fchmod(fd, 0666 & ~mask);
   mFd = fd;
   mSlot = slot;
-  mDestination = destination;
   mTempPath = buf.data();
   return true;
 }
@@ -201,6 +266,7 @@ bool PendingFile::Write(const void* data, size_t size)
 
 bool PendingFile::Commit(std::string* error)
 {
+  if (mUnnamed) return CommitUnnamed(error);
   if (mSlot < 0)
   {
     *error = "nothing to commit";
@@ -226,10 +292,47 @@ bool PendingFile::Commit(std::string* error)
   return true;
 }
 
+// A new destination gets the file's name directly. An existing one is
+// replaced whole: the file is linked under a temporary name and renamed
+// over it, and only a kill -9 between those two calls could leave that name.
+bool PendingFile::CommitUnnamed(std::string* error)
+{
+  const std::string self = ProcFdPath(mFd);
+  std::string failure;
+  {
+    const SignalsHeld held;
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, mDestination.c_str(), AT_SYMLINK_FOLLOW) != 0)
+    {
+      int err = errno;
+      std::string temp;
+      // linkat never replaces a name, so a name taken meanwhile is only skipped.
+      for (unsigned attempt = 0; err == EEXIST && attempt < 100; ++attempt)
+      {
+        temp = TempPathFor(mDestination, attempt);
+        err = linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+      }
+      if (err != 0)
+        failure = "cannot give the finished file a name in '" + DirName(mDestination) + "': " + std::strerror(err);
+      else if (rename(temp.c_str(), mDestination.c_str()) != 0)
+      {
+        failure = "cannot rename the finished file to '" + mDestination + "': " + std::strerror(errno);
+        unlink(temp.c_str());
+      }
+    }
+  }
+  close(mFd);
+  mFd = -1;
+  mUnnamed = false;
+  if (failure.empty()) return true;
+  *error = failure;
+  return false;
+}
+
 void PendingFile::Discard()
 {
   if (mFd >= 0) close(mFd);
   mFd = -1;
+  mUnnamed = false;
   if (mSlot >= 0)
   {
     unlink(mTempPath.c_str());

@@ -25,11 +25,13 @@ bool OpenPlugin(const char* command, const std::string& path, double sampleRate,
 // A four-character code as text, the first character from the most significant byte.
 std::string FourCCText(int32_t id);
 
-// A file written under a temporary name in the destination's directory and
-// renamed over the destination only by Commit, so a reader never sees a
-// partial file. Dropped without Commit, or on SIGINT/SIGTERM/SIGHUP (and
-// SIGXFSZ, a file size limit reached), the
-// temporary file is removed.
+// A file that appears under its name only once complete. On Linux it is
+// written as an unnamed file in the destination's directory (O_TMPFILE) and
+// linked in by Commit, so nothing of it stays behind when the process dies,
+// however it dies. Where the file system has no unnamed files it is written
+// under a temporary name beside the destination instead and renamed by
+// Commit; dropped without Commit, or on SIGINT/SIGTERM/SIGHUP, that file is
+// removed (only a kill -9 or a crash can leave it).
 class PendingFile
 {
 public:
@@ -40,7 +42,6 @@ public:
 
   bool Create(const std::string& destination, std::string* error);
   int Fd() const { return mFd; }
-  const std::string& TempPath() const { return mTempPath; }
   // All of the bytes to the descriptor; false (errno set) when a write fails.
   bool Write(const void* data, size_t size);
   // Closes the descriptor and gives the file its name.
@@ -48,8 +49,11 @@ public:
   void Discard();
 
 private:
+  bool CreateNamed(const std::string& dir, std::string* error);
+  bool CommitUnnamed(std::string* error);
   int mFd = -1;
-  int mSlot = -1;
+  bool mUnnamed = false;
+  int mSlot = -1; // the named temporary file's entry for the signal handler
   std::string mDestination, mTempPath;
 };
 } // namespace qvhost

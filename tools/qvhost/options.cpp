@@ -82,6 +82,12 @@ bool Options::Parse(const char* command, const Args& args, std::initializer_list
       }
       value = args[++i];
     }
+    // An empty value ("-o ''") is no value either.
+    if (k->takesValue && value.empty())
+    {
+      Fail(command, kExitUsage, "option '%s' needs a value", name.c_str());
+      return false;
+    }
     else if (!k->takesValue && inlineValue)
     {
       Fail(command, kExitUsage, "option '%s' takes no value", name.c_str());

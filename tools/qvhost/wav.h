@@ -21,6 +21,9 @@ public:
   int Channels() const { return mInfo.channels; }
   int SampleRate() const { return mInfo.samplerate; }
   sf_count_t Frames() const { return mInfo.frames; }
+  // A file cut short of the length its header declares: what it declares
+  // and what it holds ("" for a whole file). Frames() counts what it holds.
+  const std::string& CutShort() const { return mCutShort; }
   // Interleaved frames; returns the number read, fewer only at the end.
   sf_count_t Read(float* interleaved, sf_count_t frames) { return sf_readf_float(mFile, interleaved, frames); }
   sf_count_t Read(double* interleaved, sf_count_t frames) { return sf_readf_double(mFile, interleaved, frames); }
@@ -29,6 +32,7 @@ public:
 private:
   SNDFILE* mFile = nullptr;
   SF_INFO mInfo{};
+  std::string mCutShort;
 };
 
 // WAV with 32-bit float samples, or 64-bit ones when doubleSamples is set,
@@ -44,7 +48,7 @@ public:
   bool Open(const std::string& path, int channels, int sampleRate, bool doubleSamples, std::string* error);
   bool Write(const float* interleaved, sf_count_t frames);
   bool Write(const double* interleaved, sf_count_t frames);
-  std::string LastError() const { return sf_strerror(mFile); }
+  std::string LastError() const;
   // Finishes the file and gives it its name. Without this nothing appears.
   bool Commit(std::string* error);
 
