@@ -1,17 +1,17 @@
 #!/bin/bash
-# The main job: builds the plug-in (release) and renders the built-in demo
-# through it with qvhost, at the polar patterns worth hearing, into
-# build/demo/.
+# The main job: builds the plug-in and qvhost (release, nothing else) and
+# renders the built-in demo through it with qvhost, at the polar patterns
+# worth hearing, into build/demo/.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-"$root/scripts/deps.sh"
-cmake --preset release
-cmake --build --preset release
+"$root/scripts/deps.sh" build
+cmake --preset plugin
+cmake --build --preset plugin
 
-qvhost="$root/build/release/tools/qvhost/qvhost"
-plugin="$root/build/release/plugins/vst/Quorventa.so"
+qvhost="$root/build/plugin/tools/qvhost/qvhost"
+plugin="$root/build/plugin/plugins/vst/Quorventa.so"
 out="$root/build/demo"
 mkdir -p "$out"
 
@@ -45,6 +45,12 @@ echo "== A session round trip: cardioid at -12 dB saved, restored into a fresh i
   --save-state "$out/session.txt" | grep -v '^Gain=' | head -n 2
 "$qvhost" state --plugin "$plugin" "$out/session.txt" --via params | grep -v '^Gain='
 "$qvhost" state --plugin "$plugin" "$out/session.txt" --via chunk | grep -v '^Gain='
+cat <<'TXT'
+Output Gain reads -11.999999 dB, not -12: a host keeps each parameter's
+normalised value as a 32-bit float, and the nearest one to (-12 + 60) / 60 = 0.8
+is 0.800000012, which maps back to -11.999999 dB. The session saved that float,
+so both restores give back exactly what was saved.
+TXT
 
 cat <<TXT
 
@@ -55,6 +61,6 @@ Demo files in $out:
                  behind the microphone at 3.5 s and in front of it at 7.5 s
 $(printf '%s\n' "${summary[@]}")
   demo-cardioid-12dB.wav  the cardioid 12 dB down; session.txt is its saved session
-Each render above printed the output level by source angle: the polar pattern
-that the plug-in gave the recording.
+Each render above printed the output level and polarity by source angle: the
+polar pattern that the plug-in gave the recording.
 TXT

@@ -1,9 +1,10 @@
 #!/bin/sh
 # Prepares a Debian 12 machine for the Windows cross builds and their Wine
-# tests: mingw-w64 (posix thread model), static mingw zlib, Wine (64 and 32
-# bit), Xvfb, the GoogleTest sources (the test tree builds them per target)
-# and a static libpng cross-built per target from Debian's own source
-# package (Debian ships no mingw libpng).
+# tests: the packages of the groups build, display and windows of
+# scripts/deps.sh (mingw-w64, static mingw zlib, Wine 64 and 32 bit, Xvfb,
+# the GoogleTest sources), after the i386 architecture and deb-src lines
+# they need, and a static libpng cross-built per target from Debian's own
+# source package (Debian ships no mingw libpng).
 #
 # Run as root. Safe to run again: finished steps are skipped.
 #
@@ -18,11 +19,6 @@ PREFIX_ROOT=${QUORVENTA_WIN_PREFIX:-/opt/quorventa-win}
 WORK=${QUORVENTA_WIN_WORK:-/tmp/quorventa-win-build}
 SRC_LIST=/etc/apt/sources.list.d/quorventa-deb-src.sources
 TARGETS="x86_64 i686"
-
-PACKAGES="g++-mingw-w64-x86-64 g++-mingw-w64-i686 gcc-mingw-w64-x86-64-posix
-g++-mingw-w64-x86-64-posix gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix
-binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 libz-mingw-w64-dev
-wine wine64 wine32:i386 xvfb cmake make dpkg-dev googletest"
 
 log() { printf '[setup] %s\n' "$*"; }
 die() { printf '[setup] error: %s\n' "$*" >&2; exit 1; }
@@ -63,26 +59,13 @@ SRC
     need_update=1
 fi
 
-missing=""
-for p in $PACKAGES; do
-    s=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
-    [ "$s" = installed ] || missing="$missing $p"
-done
-
-if [ -n "$missing" ] || [ "$need_update" = 1 ]; then
-    t0=$(date +%s)
+t0=$(date +%s)
+if [ "$need_update" = 1 ]; then
     log "apt-get update"
     apt-get update -qq
-    if [ -n "$missing" ]; then
-        log "installing:$missing"
-        # Recommends would pull in sound, printing and font stacks the
-        # headless tests never use.
-        apt-get install -y -qq --no-install-recommends $missing >/dev/null
-    fi
-    log "packages done in $(( $(date +%s) - t0 )) s"
-else
-    log "packages already installed"
 fi
+bash "$script_dir/../../scripts/deps.sh" build display windows
+log "packages done in $(( $(date +%s) - t0 )) s"
 
 for t in x86_64 i686; do
     command -v "$t-w64-mingw32-g++-posix" >/dev/null || die "$t-w64-mingw32-g++-posix missing"
