@@ -11,7 +11,7 @@ secs=${QV_FUZZ_SECONDS:-30}
 targets=(fuzz_vst_setchunk fuzz_state_readers)
 
 if ! command -v clang++ >/dev/null 2>&1; then
-  echo "fuzz: clang++ not found (apt-get install clang libclang-rt-14-dev)" >&2
+  echo "fuzz: clang++ not found (scripts/deps.sh fuzz installs it)" >&2
   exit 1
 fi
 
