@@ -199,52 +199,9 @@ VstIntPtr IPlugVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
       return EditorOpcode(opcode, value, ptr);
 
     case effGetChunk:
-    {
-      if (!ptr) return 0;
-      const bool isBank = index == 0;
-      ByteChunk* chunk = isBank ? &mBankState : &mState;
-      chunk->Clear();
-      InitChunkWithIPlugVer(chunk);
-      bool ok;
-      if (isBank)
-      {
-        ModifyCurrentPreset();
-        ok = SerializePresets(chunk);
-      }
-      else
-      {
-        ok = SerializeState(chunk);
-      }
-      if (ok && chunk->Size() > 0)
-      {
-        *static_cast<void**>(ptr) = chunk->GetBytes();
-        return chunk->Size();
-      }
-      return 0;
-    }
+      return GetChunk(ptr, index == 0);
     case effSetChunk:
-    {
-      if (!ptr || value < 0 || value > kMaxChunkBytes) return 0;
-      const bool isBank = index == 0;
-      ByteChunk* chunk = isBank ? &mBankState : &mState;
-      if (!chunk->Resize(static_cast<int>(value))) return 0;
-      // A host may hand back the very buffer getChunk gave it.
-      if (value > 0) std::memmove(chunk->GetBytes(), ptr, static_cast<size_t>(value));
-      int pos = 0;
-      const int version = GetIPlugVerFromChunk(chunk, &pos);
-      if (isBank && version >= IPLUG_VERSION)
-      {
-        pos = UnserializePresets(chunk, pos);
-      }
-      else
-      {
-        pos = UnserializeState(chunk, pos);
-        ModifyCurrentPreset();
-      }
-      if (pos < 0) return 0;
-      RedrawParamControls();
-      return 1;
-    }
+      return SetChunk(ptr, value, index == 0);
 
     case effGetPlugCategory:
       return IsInst() ? kPlugCategSynth : kPlugCategEffect;
@@ -283,6 +240,53 @@ VstIntPtr IPlugVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
     default:
       return 0;
   }
+}
+
+VstIntPtr IPlugVST::GetChunk(void* ptr, bool isBank)
+{
+  if (!ptr) return 0;
+  ByteChunk* chunk = isBank ? &mBankState : &mState;
+  chunk->Clear();
+  InitChunkWithIPlugVer(chunk);
+  bool ok;
+  if (isBank)
+  {
+    ModifyCurrentPreset();
+    ok = SerializePresets(chunk);
+  }
+  else
+  {
+    ok = SerializeState(chunk);
+  }
+  if (ok && chunk->Size() > 0)
+  {
+    *static_cast<void**>(ptr) = chunk->GetBytes();
+    return chunk->Size();
+  }
+  return 0;
+}
+
+VstIntPtr IPlugVST::SetChunk(const void* ptr, VstIntPtr value, bool isBank)
+{
+  if (!ptr || value < 0 || value > kMaxChunkBytes) return 0;
+  ByteChunk* chunk = isBank ? &mBankState : &mState;
+  if (!chunk->Resize(static_cast<int>(value))) return 0;
+  // A host may hand back the very buffer getChunk gave it.
+  if (value > 0) std::memmove(chunk->GetBytes(), ptr, static_cast<size_t>(value));
+  int pos = 0;
+  const int version = GetIPlugVerFromChunk(chunk, &pos);
+  if (isBank && version >= IPLUG_VERSION)
+  {
+    pos = UnserializePresets(chunk, pos);
+  }
+  else
+  {
+    pos = UnserializeState(chunk, pos);
+    ModifyCurrentPreset();
+  }
+  if (pos < 0) return 0;
+  RedrawParamControls();
+  return 1;
 }
 
 void VST_CALL IPlugVST::VSTProcess(AEffect* effect, float** inputs, float** outputs, VstInt32 nFrames)

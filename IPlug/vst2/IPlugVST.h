@@ -60,6 +60,10 @@ private:
   static void VST_CALL VSTSetParameter(vst2::AEffect* effect, vst2::VstInt32 idx, float value);
 
   vst2::VstIntPtr Dispatch(vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr, float opt);
+  // effGetChunk / effSetChunk (index 0 asks for the bank of every preset, any
+  // other index for the current program); ptr receives, or holds, the bytes.
+  vst2::VstIntPtr GetChunk(void* ptr, bool isBank);
+  vst2::VstIntPtr SetChunk(const void* ptr, vst2::VstIntPtr value, bool isBank);
   // Every announced channel, or an empty block when the host gave no arrays.
   void ProcessHostFloat(float** inputs, float** outputs, int nFrames, EHostBlock mode)
   {
