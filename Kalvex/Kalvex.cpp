@@ -188,6 +188,49 @@ bool PartlyOverlapping(const double* in1, const double* in2, const double* out1,
   };
   return partly(out1, in1) || partly(out1, in2) || partly(out2, in1) || partly(out2, in2) || partly(out1, out2);
 }
+
+// The settled loop from sample i on, two samples per step in 2-lane
+// vectors: the outputs of both samples at once, and the register pairs
+// (in 1, in 2) and (out 1, out 2) each through one multiply and one
+// compare-select per sample. Every lane does the scalar operations in the
+// scalar order, so the results are the same bit for bit; what is left per
+// sample is the registers' multiply-then-compare chain. A pair is read
+// before it is written, so in-place buffers are fine. Returns the first
+// sample left over.
+inline int SettledPairs(const double* in1, const double* in2, double* out1, double* out2, int i, int nFrames,
+                        double front, double back, double out, double decay, double& pIn1, double& pIn2,
+                        double& pOut1, double& pOut2)
+{
+  using V2 = Double2;
+  const V2 vFront = {front, front}, vBack = {back, back}, vOut = {out, out}, vDecay = {decay, decay};
+  V2 pIn = {pIn1, pIn2}, pOut = {pOut1, pOut2};
+  for (; i + 2 <= nFrames; i += 2)
+  {
+    V2 a1, a2;
+    std::memcpy(&a1, in1 + i, sizeof a1);
+    std::memcpy(&a2, in2 + i, sizeof a2);
+    const V2 y = (vFront * a1 + vBack * a2) * vOut;
+    std::memcpy(out1 + i, &y, sizeof y);
+    std::memcpy(out2 + i, &y, sizeof y);
+    const V2 xFirst = __builtin_shufflevector(a1, a2, 0, 2);
+    const V2 xSecond = __builtin_shufflevector(a1, a2, 1, 3);
+    const V2 yFirst = __builtin_shufflevector(y, y, 0, 0);
+    const V2 ySecond = __builtin_shufflevector(y, y, 1, 1);
+    pIn *= vDecay;
+    pOut *= vDecay;
+    pIn = xFirst > pIn ? xFirst : pIn;
+    pOut = yFirst > pOut ? yFirst : pOut;
+    pIn *= vDecay;
+    pOut *= vDecay;
+    pIn = xSecond > pIn ? xSecond : pIn;
+    pOut = ySecond > pOut ? ySecond : pOut;
+  }
+  pIn1 = pIn[0];
+  pIn2 = pIn[1];
+  pOut1 = pOut[0];
+  pOut2 = pOut[1];
+  return i;
+}
 #endif
 } // namespace
 
@@ -235,45 +278,9 @@ void Kalvex::ProcessDoubleReplacing(double** inputs, double** outputs, int nFram
     }
     // Settled: the rule returns the target unchanged, so it is left out.
 #if defined(__GNUC__)
-    // Two samples per step, in 2-lane vectors: the outputs of both samples
-    // at once, and the register pairs (in 1, in 2) and (out 1, out 2) each
-    // through one multiply and one compare-select per sample. Every lane
-    // does the scalar operations in the scalar order, so the results are
-    // the same bit for bit; what is left per sample is the registers'
-    // multiply-then-compare chain. A pair is read before it is written, so
-    // in-place buffers are fine; buffers that partly overlap take the
-    // sample-by-sample loop below.
+    // Buffers that partly overlap take the sample-by-sample loop below.
     if (!PartlyOverlapping(in1, in2, out1, out2, nFrames - i))
-    {
-      using V2 = Double2;
-      const V2 vFront = {front, front}, vBack = {back, back}, vOut = {out, out}, vDecay = {decay, decay};
-      V2 pIn = {pIn1, pIn2}, pOut = {pOut1, pOut2};
-      for (; i + 2 <= nFrames; i += 2)
-      {
-        V2 a1, a2;
-        std::memcpy(&a1, in1 + i, sizeof a1);
-        std::memcpy(&a2, in2 + i, sizeof a2);
-        const V2 y = (vFront * a1 + vBack * a2) * vOut;
-        std::memcpy(out1 + i, &y, sizeof y);
-        std::memcpy(out2 + i, &y, sizeof y);
-        const V2 xFirst = __builtin_shufflevector(a1, a2, 0, 2);
-        const V2 xSecond = __builtin_shufflevector(a1, a2, 1, 3);
-        const V2 yFirst = __builtin_shufflevector(y, y, 0, 0);
-        const V2 ySecond = __builtin_shufflevector(y, y, 1, 1);
-        pIn *= vDecay;
-        pOut *= vDecay;
-        pIn = xFirst > pIn ? xFirst : pIn;
-        pOut = yFirst > pOut ? yFirst : pOut;
-        pIn *= vDecay;
-        pOut *= vDecay;
-        pIn = xSecond > pIn ? xSecond : pIn;
-        pOut = ySecond > pOut ? ySecond : pOut;
-      }
-      pIn1 = pIn[0];
-      pIn2 = pIn[1];
-      pOut1 = pOut[0];
-      pOut2 = pOut[1];
-    }
+      i = SettledPairs(in1, in2, out1, out2, i, nFrames, front, back, out, decay, pIn1, pIn2, pOut1, pOut2);
 #endif
     for (; i < nFrames; ++i) sample(i);
 
