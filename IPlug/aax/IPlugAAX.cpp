@@ -227,16 +227,33 @@ AAX_Result IPlugAAX::UpdateParameterNormalizedValue(AAX_CParamID id, double valu
   return AAX_SUCCESS;
 }
 
-void IPlugAAX::BeginInformHostOfParamChange(int /*idx*/) {}
+AAX_IAutomationDelegate* IPlugAAX::AutomationDelegate() const
+{
+  AAX_IController* controller = Controller();
+  return controller ? controller->GetAutomationDelegate() : nullptr;
+}
+
+void IPlugAAX::BeginInformHostOfParamChange(int idx)
+{
+  char id[16];
+  ParamIDFromIndex(idx, id);
+  if (AAX_IAutomationDelegate* automation = AutomationDelegate()) automation->PostTouchRequest(id);
+}
 
 void IPlugAAX::InformHostOfParamChange(int idx, double normalizedValue)
 {
   char id[16];
   ParamIDFromIndex(idx, id);
   SetParameterNormalizedValue(id, normalizedValue);
+  if (AAX_IAutomationDelegate* automation = AutomationDelegate()) automation->PostSetValueRequest(id, normalizedValue);
 }
 
-void IPlugAAX::EndInformHostOfParamChange(int /*idx*/) {}
+void IPlugAAX::EndInformHostOfParamChange(int idx)
+{
+  char id[16];
+  ParamIDFromIndex(idx, id);
+  if (AAX_IAutomationDelegate* automation = AutomationDelegate()) automation->PostReleaseRequest(id);
+}
 void IPlugAAX::InformHostOfProgramChange() {}
 
 void IPlugAAX::RenderAudio(AAX_SIPlugRenderInfo* info)
@@ -366,10 +383,7 @@ AAX_IEffectGUI* AAX_CALLBACK AAX_CEffectGUI_IPLUG::Create()
   }
 }
 
-AAX_CEffectGUI_IPLUG::~AAX_CEffectGUI_IPLUG()
-{
-  if (mOpen && mGraphics) mGraphics->CloseWindow();
-}
+AAX_CEffectGUI_IPLUG::~AAX_CEffectGUI_IPLUG() { DeleteViewContainer(); }
 
 void AAX_CEffectGUI_IPLUG::CreateViewContents()
 {
@@ -378,17 +392,45 @@ void AAX_CEffectGUI_IPLUG::CreateViewContents()
   mGraphics = plug ? plug->GetGUI() : nullptr;
 }
 
+uint32_t AAX_ModifiersFromMouseMod(const IMouseMod& mod)
+{
+  uint32_t m = AAX_eModifiers_None;
+  if (mod.S) m |= AAX_eModifiers_Shift;
+  if (mod.C) m |= AAX_eModifiers_Control;
+  if (mod.A) m |= AAX_eModifiers_Alt;
+  if (mod.R) m |= AAX_eModifiers_SecondaryButton;
+  return m;
+}
+
 void AAX_CEffectGUI_IPLUG::CreateViewContainer()
 {
   AAX_IViewContainer* container = GetViewContainer();
   if (!mGraphics || !container || !container->GetPtr()) return;
+  // The host may take presses on parameter controls (modifier clicks) itself.
+  mGraphics->SetHostPressHandler([container](int paramIdx, const IMouseMod& mod) {
+    char id[16];
+    IPlugAAX::ParamIDFromIndex(paramIdx, id);
+    return container->HandleParameterMouseDown(id, AAX_ModifiersFromMouseMod(mod)) == AAX_SUCCESS;
+  });
   mOpen = mGraphics->OpenWindow(container->GetPtr()) != nullptr;
+  if (!mOpen) mGraphics->SetHostPressHandler(nullptr);
 }
 
 void AAX_CEffectGUI_IPLUG::DeleteViewContainer()
 {
-  if (mOpen && mGraphics) mGraphics->CloseWindow();
+  if (mOpen && mGraphics)
+  {
+    mGraphics->CloseWindow();
+    // The container goes away after this call.
+    mGraphics->SetHostPressHandler(nullptr);
+  }
   mOpen = false;
+}
+
+AAX_Result AAX_CEffectGUI_IPLUG::TimerWakeup()
+{
+  if (mOpen && mGraphics) mGraphics->OnHostIdle();
+  return AAX_SUCCESS;
 }
 
 AAX_Result AAX_CEffectGUI_IPLUG::GetViewSize(AAX_Point* outSize) const

@@ -3,6 +3,7 @@
 // framework's AAX parameter glue, the wrapper class and its editor glue.
 
 #include "../core/IPlugBase.h"
+#include "../graphics/IGraphicsStructs.h"
 #include "sdk/AAX.h"
 #include "sdk/AAX_CEffectGUI.h"
 #include "sdk/AAX_CEffectParameters.h"
@@ -134,6 +135,9 @@ protected:
   void RenderAudio(AAX_SIPlugRenderInfo* renderInfo) override;
 
 private:
+  // The host's automation, when it has one; null before Initialize.
+  AAX_IAutomationDelegate* AutomationDelegate() const;
+
   AAX_CParameter* mBypass = nullptr;
 };
 
@@ -151,6 +155,10 @@ public:
   ~AAX_CEffectGUI_IPLUG() override;
 
   AAX_Result GetViewSize(AAX_Point* outSize) const override;
+  // The host's user-interface thread: the editor's events and redraw where
+  // the platform leaves them to the host (Linux); the Windows editor has a
+  // window timer of its own.
+  AAX_Result TimerWakeup() override;
 
 protected:
   void CreateViewContents() override;
@@ -161,3 +169,6 @@ private:
   IGraphics* mGraphics = nullptr;
   bool mOpen = false;
 };
+
+// The keys and buttons of a press as the host's modifier bits.
+uint32_t AAX_ModifiersFromMouseMod(const IMouseMod& mod);

@@ -306,7 +306,6 @@ void IPlugBase::AttachGraphics(IGraphics* graphics)
   // Each bound control's first value from the plug-in side, which also
   // becomes its default.
   for (int i = 0; i < NParams(); ++i) graphics->SetParameterFromPlug(i, GetParam(i)->GetNormalized(), true);
-  graphics->PrepDraw();
   if (mGraphics != graphics) delete mGraphics;
   mGraphics = graphics;
 }

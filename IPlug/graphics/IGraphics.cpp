@@ -112,8 +112,7 @@ IGraphics::~IGraphics()
 {
   for (auto it = mControls.rbegin(); it != mControls.rend(); ++it) delete *it;
   mControls.clear();
-  mBackbuffer.clear();
-  mBackbuffer.shrink_to_fit();
+  ReleaseBackbuffer();
 }
 
 // ---------------------------------------------------------------------------
@@ -180,6 +179,8 @@ void IGraphics::PrepDraw()
 {
   mBackbuffer.assign(static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight), kOpaqueBlack);
 }
+
+void IGraphics::ReleaseBackbuffer() { std::vector<uint32_t>().swap(mBackbuffer); }
 
 uint32_t IGraphics::GetPixel(int x, int y) const
 {
@@ -339,7 +340,7 @@ void IGraphics::EndCaptureEdit()
   mCaptureEditParam = -1;
 }
 
-IControl* IGraphics::CapturePress(int x, int y)
+IControl* IGraphics::CapturePress(int x, int y, const IMouseMod* pMod)
 {
   // A press without a release in between (lost by the window system)
   // still closes the host edit it began.
@@ -350,6 +351,11 @@ IControl* IGraphics::CapturePress(int x, int y)
   if (mMouseCapture < 0) return nullptr;
   IControl* c = mControls[static_cast<size_t>(mMouseCapture)];
   const int paramIdx = c->ParamIdx();
+  if (paramIdx >= 0 && mHostPressHandler && mHostPressHandler(paramIdx, pMod ? *pMod : IMouseMod()))
+  {
+    mMouseCapture = -1;
+    return nullptr;
+  }
   if (paramIdx >= 0 && mPlug)
   {
     mPlug->BeginInformHostOfParamChange(paramIdx);
@@ -360,7 +366,7 @@ IControl* IGraphics::CapturePress(int x, int y)
 
 void IGraphics::OnMouseDown(int x, int y, IMouseMod* pMod)
 {
-  if (IControl* c = CapturePress(x, y)) c->OnMouseDown(x, y, pMod);
+  if (IControl* c = CapturePress(x, y, pMod)) c->OnMouseDown(x, y, pMod);
 }
 
 void IGraphics::OnMouseUp(int x, int y, IMouseMod* pMod)
@@ -383,7 +389,7 @@ void IGraphics::OnMouseDrag(int x, int y, IMouseMod* pMod)
 void IGraphics::OnMouseDblClick(int x, int y, IMouseMod* pMod)
 {
   // The second press of a double click; its release still comes as a release.
-  if (IControl* c = CapturePress(x, y)) c->OnMouseDblClick(x, y, pMod);
+  if (IControl* c = CapturePress(x, y, pMod)) c->OnMouseDblClick(x, y, pMod);
 }
 
 void IGraphics::OnMouseWheel(int x, int y, IMouseMod* pMod, int d)

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class IPlugBase;
@@ -42,8 +43,12 @@ public:
   void SetParameterFromPlug(int paramIdx, double value, bool normalized);
 
   // ---- Drawing
-  // Allocates the backbuffer at the editor's size, opaque black.
+  // Allocates the backbuffer at the editor's size, opaque black. Editors
+  // do so when they open or first draw, not before: an instance whose
+  // editor is never shown keeps no picture.
   virtual void PrepDraw();
+  // Frees the backbuffer (the window closed); the next PrepDraw starts anew.
+  void ReleaseBackbuffer();
   // The bounding rectangle of the dirty controls; false when nothing is dirty.
   bool IsDirty(IRECT* pR);
   // The dirty area as disjoint rectangles within the editor: overlapping
@@ -87,6 +92,12 @@ public:
   int GetMouseControlIdx(int x, int y);
   int GetMouseOverIdx() const { return mMouseOverIdx; }
   int GetMouseCaptureIdx() const { return mMouseCapture; }
+  // A host that handles some presses on parameter controls itself (AAX) is
+  // asked first, with the control's parameter and the press's keys; true
+  // takes the press: no host edit begins and the control sees neither the
+  // press nor its drag and release. Without one the editor keeps every press.
+  using HostPressHandler = std::function<bool(int paramIdx, const IMouseMod& mod)>;
+  void SetHostPressHandler(HostPressHandler handler) { mHostPressHandler = std::move(handler); }
   // Calls every control's OnGUIIdle; the platform does so on its timer.
   void OnGUIIdle();
 
@@ -119,8 +130,8 @@ protected:
 private:
   void EndCaptureEdit();
   // Gives the press to the control under the pointer and begins the host
-  // edit of its parameter; null when no control takes it.
-  IControl* CapturePress(int x, int y);
+  // edit of its parameter; null when no control takes it or the host does.
+  IControl* CapturePress(int x, int y, const IMouseMod* pMod);
 
   std::vector<uint32_t> mBackbuffer;
   IRECT mDrawRECT;
@@ -130,6 +141,7 @@ private:
   int mCaptureEditParam = -1; // parameter whose host edit the press began
   int mMouseOverIdx = -1;
   int mMouseX = 0, mMouseY = 0;
+  HostPressHandler mHostPressHandler;
 };
 
 // The platform's editor object, not yet attached; defined by the platform

@@ -296,6 +296,29 @@ AAX_Result Controller::GetOutputStemFormat(int32_t* out) const
   return AAX_SUCCESS;
 }
 
+AAX_Result Automation::PostTouchRequest(AAX_CParamID id)
+{
+  log.push_back("touch " + std::string(id ? id : "null"));
+  return AAX_SUCCESS;
+}
+AAX_Result Automation::PostSetValueRequest(AAX_CParamID id, double normalized)
+{
+  log.push_back("set " + std::string(id ? id : "null"));
+  values.push_back(normalized);
+  return AAX_SUCCESS;
+}
+AAX_Result Automation::PostReleaseRequest(AAX_CParamID id)
+{
+  log.push_back("release " + std::string(id ? id : "null"));
+  return AAX_SUCCESS;
+}
+
+AAX_Result ViewContainer::HandleParameterMouseDown(AAX_CParamID id, uint32_t modifiers)
+{
+  offers.push_back(std::string(id ? id : "null") + " " + std::to_string(modifiers));
+  return (modifiers & takes) ? AAX_SUCCESS : AAX_ERROR_UNIMPLEMENTED;
+}
+
 Instance::Instance(const Recorder::Effect& effect, size_t component) : mEffect(effect)
 {
   if (component < effect.components.size()) mComponent = effect.components[component];

@@ -103,6 +103,19 @@ private:
   std::string mError;
 };
 
+// The host's automation: each request as a line, in order ("touch 2",
+// "set 2", "release 2"), and the values of the set requests.
+class Automation final : public AAX_IAutomationDelegate
+{
+public:
+  AAX_Result PostTouchRequest(AAX_CParamID id) override;
+  AAX_Result PostSetValueRequest(AAX_CParamID id, double normalized) override;
+  AAX_Result PostReleaseRequest(AAX_CParamID id) override;
+
+  std::vector<std::string> log;
+  std::vector<double> values;
+};
+
 class Controller final : public AAX_IController
 {
 public:
@@ -110,11 +123,28 @@ public:
   AAX_Result GetInputStemFormat(int32_t* out) const override;
   AAX_Result GetOutputStemFormat(int32_t* out) const override;
   AAX_IEffectParameters* GetEffectParameters() const override { return params; }
+  AAX_IAutomationDelegate* GetAutomationDelegate() const override { return automation; }
 
   float sampleRate = 44100.0f;
   int32_t inputStem = 0;
   int32_t outputStem = 0;
   AAX_IEffectParameters* params = nullptr;
+  Automation* automation = nullptr;
+};
+
+// The host's view: a native window for the editor, and the host's own
+// handling of presses that carry any of the modifiers in `takes`. Every
+// offer is logged as "<id> <modifiers>".
+class ViewContainer final : public AAX_IViewContainer
+{
+public:
+  explicit ViewContainer(void* native = nullptr) : nativeView(native) {}
+  void* GetPtr() override { return nativeView; }
+  AAX_Result HandleParameterMouseDown(AAX_CParamID id, uint32_t modifiers) override;
+
+  void* nativeView;
+  uint32_t takes = AAX_eModifiers_None;
+  std::vector<std::string> offers;
 };
 
 // One instance of a described effect, with one render record laid out from

@@ -261,9 +261,177 @@ struct View : AAX_IViewContainer
 {
   explicit View(int h) : handle(h) {}
   void* GetPtr() override { return &handle; }
+  AAX_Result HandleParameterMouseDown(AAX_CParamID, uint32_t) override { return AAX_ERROR_UNIMPLEMENTED; }
   int handle;
 };
+
+// Takes the pointer's row as its value on press and drag, as a fader does.
+class RowControl : public IControl
+{
+public:
+  RowControl(IPlugBase* plug, IRECT r, int paramIdx, std::vector<std::string>* log)
+    : IControl(plug, r, paramIdx), mLog(log)
+  {
+  }
+  void OnMouseDown(int, int y, IMouseMod*) override { Take("down", y); }
+  void OnMouseDrag(int, int y, int, int, IMouseMod*) override { Take("drag", y); }
+  void OnMouseUp(int, int, IMouseMod*) override { mLog->push_back("up"); }
+  bool Draw(IGraphics*) override { return true; }
+
+private:
+  void Take(const char* what, int y)
+  {
+    mLog->push_back(what);
+    mValue = y / 100.0;
+    SetDirty(true);
+  }
+  std::vector<std::string>* mLog;
+};
+
+// An editor that opens anything and counts the host's idle calls.
+class IdleCountingEditor : public IGraphics
+{
+public:
+  explicit IdleCountingEditor(IPlugBase* plug) : IGraphics(plug, 100, 100) {}
+  void* OpenWindow(void* parent) override
+  {
+    mOpen = true;
+    return parent;
+  }
+  void CloseWindow() override { mOpen = false; }
+  bool WindowIsOpen() const override { return mOpen; }
+  void OnHostIdle() override { ++idles; }
+  int idles = 0;
+
+private:
+  bool mOpen = false;
+};
+
+// A CountingPlug with an editor: an unbound control over everything and
+// a control of parameter "2" over the left half.
+struct EditedPlug
+{
+  EditedPlug()
+  {
+    editor = new IdleCountingEditor(&plug);
+    editor->AttachControl(new RowControl(&plug, IRECT(0, 0, 100, 100), -1, &controlLog));
+    editor->AttachControl(new RowControl(&plug, IRECT(0, 0, 50, 100), 1, &controlLog));
+    plug.AttachGraphics(editor);
+    host.params = &plug;
+    host.automation = &automation;
+    EXPECT_EQ(plug.Initialize(&host), AAX_SUCCESS);
+    gui = AAX_CEffectGUI_IPLUG::Create();
+    EXPECT_EQ(gui->Initialize(&host), AAX_SUCCESS);
+  }
+  ~EditedPlug()
+  {
+    gui->Uninitialize();
+    delete gui;
+  }
+  void Press(int x, int y, IMouseMod mod, int dragY)
+  {
+    editor->OnMouseDown(x, y, &mod);
+    editor->OnMouseDrag(x, dragY, &mod);
+    editor->OnMouseUp(x, dragY, &mod);
+  }
+  double HostValue(const char* id)
+  {
+    double v = -1.0;
+    EXPECT_EQ(plug.GetParameterNormalizedValue(id, &v), AAX_SUCCESS);
+    return v;
+  }
+  CountingPlug plug;
+  IdleCountingEditor* editor = nullptr;
+  std::vector<std::string> controlLog;
+  aaxhost::Automation automation;
+  aaxhost::Controller host;
+  aaxhost::ViewContainer view{&host};
+  AAX_IEffectGUI* gui = nullptr;
+};
 } // namespace
+
+TEST(AaxEditor, FaderEditsAreTouchValuesRelease)
+{
+  EditedPlug e;
+  ASSERT_EQ(e.gui->SetViewContainer(&e.view), AAX_SUCCESS);
+  e.Press(10, 20, IMouseMod(true), 70);
+  EXPECT_EQ(e.controlLog, (std::vector<std::string>{"down", "drag", "up"}));
+  EXPECT_EQ(e.automation.log, (std::vector<std::string>{"touch 2", "set 2", "set 2", "release 2"}));
+  EXPECT_EQ(e.automation.values, (std::vector<double>{0.2, 0.7}));
+  EXPECT_EQ(e.view.offers, (std::vector<std::string>{"2 0"}));
+  EXPECT_EQ(e.HostValue("2"), 0.7);
+  EXPECT_EQ(e.plug.GetParam(1)->GetNormalized(), 0.7);
+
+  // The unbound control: not offered, nothing for the automation.
+  e.automation.log.clear();
+  e.controlLog.clear();
+  e.view.offers.clear();
+  e.Press(80, 20, IMouseMod(true, true, true, true, true), 40);
+  EXPECT_EQ(e.controlLog, (std::vector<std::string>{"down", "drag", "up"}));
+  EXPECT_TRUE(e.view.offers.empty());
+  EXPECT_TRUE(e.automation.log.empty());
+}
+
+TEST(AaxEditor, PressesTheHostTakesGoNowhere)
+{
+  struct Case
+  {
+    IMouseMod mod;
+    uint32_t modifiers;
+  };
+  const Case cases[] = {
+    {IMouseMod(true, false, false, true), AAX_eModifiers_Control},
+    {IMouseMod(true, false, true, true, true), AAX_eModifiers_Shift | AAX_eModifiers_Control | AAX_eModifiers_Alt},
+    {IMouseMod(false, true, false, true), AAX_eModifiers_Control | AAX_eModifiers_SecondaryButton},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.modifiers);
+    EditedPlug e;
+    e.view.takes = AAX_eModifiers_Control;
+    ASSERT_EQ(e.gui->SetViewContainer(&e.view), AAX_SUCCESS);
+    const std::vector<int> changesBefore = e.plug.changes;
+    e.Press(10, 20, c.mod, 70);
+    IMouseMod dbl = c.mod;
+    e.editor->OnMouseDblClick(10, 30, &dbl);
+    e.editor->OnMouseUp(10, 30, &dbl);
+    EXPECT_EQ(e.view.offers, (std::vector<std::string>(2, "2 " + std::to_string(c.modifiers))));
+    EXPECT_TRUE(e.controlLog.empty());
+    EXPECT_TRUE(e.automation.log.empty());
+    EXPECT_EQ(e.plug.changes, changesBefore);
+    EXPECT_EQ(e.HostValue("2"), 0.9);
+  }
+}
+
+TEST(AaxEditor, OnlyAnOpenViewOffersPressesAndIdles)
+{
+  EditedPlug e;
+  e.view.takes = AAX_eModifiers_Shift;
+  const IMouseMod shift(true, false, true);
+  ASSERT_EQ(e.gui->TimerWakeup(), AAX_SUCCESS);
+  EXPECT_EQ(e.editor->idles, 0);
+  ASSERT_EQ(e.gui->SetViewContainer(&e.view), AAX_SUCCESS);
+  ASSERT_EQ(e.gui->TimerWakeup(), AAX_SUCCESS);
+  ASSERT_EQ(e.gui->TimerWakeup(), AAX_SUCCESS);
+  EXPECT_EQ(e.editor->idles, 2);
+  ASSERT_EQ(e.gui->SetViewContainer(nullptr), AAX_SUCCESS);
+  ASSERT_EQ(e.gui->TimerWakeup(), AAX_SUCCESS);
+  EXPECT_EQ(e.editor->idles, 2);
+  // Closed: the container is gone, so nobody is asked and the editor keeps the press.
+  e.Press(10, 20, shift, 20);
+  EXPECT_TRUE(e.view.offers.empty());
+  EXPECT_EQ(e.automation.log, (std::vector<std::string>{"touch 2", "set 2", "release 2"}));
+}
+
+TEST(AaxEditor, WithoutAutomationEditsStillSetTheHostValue)
+{
+  EditedPlug e;
+  e.host.automation = nullptr;
+  ASSERT_EQ(e.gui->SetViewContainer(&e.view), AAX_SUCCESS);
+  e.Press(10, 20, IMouseMod(true), 30);
+  EXPECT_EQ(e.controlLog, (std::vector<std::string>{"down", "drag", "up"}));
+  EXPECT_EQ(e.HostValue("2"), 0.3);
+}
 
 TEST(AaxEditor, ViewTakesTheInstancesEditor)
 {

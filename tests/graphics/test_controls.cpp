@@ -145,7 +145,7 @@ TEST(Control, AttachGraphicsSetsBoundControlsFromTheirParameters)
   EXPECT_EQ(gain->GetValue(), 0.75);
   EXPECT_EQ(gain->GetDefaultValue(), 0.75);
   EXPECT_EQ(none->GetDefaultValue(), -1.0);
-  EXPECT_NE(g->GetBits(), nullptr);
+  EXPECT_EQ(g->GetBits(), nullptr); // no picture until the editor draws
   EXPECT_TRUE(plug.log.empty());
 
   // A loaded state: the controls follow, the defaults stay.

@@ -71,9 +71,15 @@ TEST(Drawing, BackbufferIsOpaqueBlackBeforeTheFirstDraw)
   auto* g = new IGraphicsOffscreen(&plug, 5, 4);
   EXPECT_EQ(g->GetBits(), nullptr);
   plug.AttachGraphics(g);
+  // Attaching allocates nothing: the picture comes with the first draw.
+  EXPECT_EQ(g->GetBits(), nullptr);
+  g->PrepDraw();
   ASSERT_NE(g->GetBits(), nullptr);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 5; ++x) EXPECT_EQ(g->GetPixel(x, y), RGBA(0, 0, 0));
+  g->ReleaseBackbuffer();
+  EXPECT_EQ(g->GetBits(), nullptr);
+  EXPECT_EQ(g->GetPixel(0, 0), 0u);
 }
 
 TEST(Drawing, BlendExactPixels)

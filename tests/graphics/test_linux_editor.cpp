@@ -1,14 +1,17 @@
 // The Linux editor as a VST 2.4 host sees it: opened into the host's X11
 // window, drawn, driven by idle calls, closed; and the URL opener.
 // The X11 tests skip when there is no display (CI runs them under Xvfb).
+// Also the redraw schedule and the drawing surface of the editor itself.
+#include "GraphicsTestSupport.h"
 #include "TestEditorPlug.h"
 #include "VstHost.h"
+#include "platform/linux/IGraphicsLinux.h"
 #include "platform/linux/LinuxOpenURL.h"
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+// After GoogleTest: Xlib's macros (None, Bool) would break its headers.
+#include "X11HostWindow.h"
 
 #include <cerrno>
 #include <chrono>
@@ -35,52 +38,6 @@ const hostkit::VstModule& Module()
   return module;
 }
 
-// The host's side: its own connection and a top-level window to embed into.
-struct HostWindow
-{
-  HostWindow(int w, int h)
-  {
-    display = XOpenDisplay(nullptr);
-    if (!display) return;
-    const int s = DefaultScreen(display);
-    window = XCreateSimpleWindow(display, RootWindow(display, s), 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), 0,
-                                 WhitePixel(display, s), WhitePixel(display, s));
-    XSelectInput(display, window, StructureNotifyMask);
-    XMapWindow(display, window);
-    XSync(display, False);
-  }
-  ~HostWindow()
-  {
-    if (!display) return;
-    XDestroyWindow(display, window);
-    XCloseDisplay(display);
-  }
-  std::vector<::Window> Children()
-  {
-    ::Window root = 0, parent = 0, *kids = nullptr;
-    unsigned n = 0;
-    std::vector<::Window> out;
-    if (XQueryTree(display, window, &root, &parent, &kids, &n))
-    {
-      out.assign(kids, kids + n);
-      if (kids) XFree(kids);
-    }
-    return out;
-  }
-  // 0xRRGGBB as the screen shows it.
-  uint32_t Pixel(int x, int y)
-  {
-    XSync(display, False);
-    XImage* img = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!img) return 0xFFFFFFFF;
-    const unsigned long p = XGetPixel(img, 0, 0);
-    XDestroyImage(img);
-    return static_cast<uint32_t>(p & 0xFFFFFF);
-  }
-  Display* display = nullptr;
-  ::Window window = 0;
-};
-
 void Idle(const hostkit::VstInstance& p, int times = 1)
 {
   for (int i = 0; i < times; ++i)
@@ -91,7 +48,7 @@ void Idle(const hostkit::VstInstance& p, int times = 1)
 }
 
 // Idles (up to two seconds) until the pixel shows the colour.
-bool WaitForPixel(const hostkit::VstInstance& p, HostWindow& host, int x, int y, uint32_t rgb)
+bool WaitForPixel(const hostkit::VstInstance& p, X11HostWindow& host, int x, int y, uint32_t rgb)
 {
   for (int i = 0; i < 400; ++i)
   {
@@ -147,9 +104,9 @@ TEST(LinuxEditor, OpensDrawsAndClosesTwentyTimesInTheHostsWindow)
   EXPECT_EQ(rect->right, kWidth);
   EXPECT_EQ(rect->bottom, kHeight);
 
-  HostWindow host(rect->right - rect->left, rect->bottom - rect->top);
+  X11HostWindow host(rect->right - rect->left, rect->bottom - rect->top);
   ASSERT_NE(host.display, nullptr);
-  void* parent = reinterpret_cast<void*>(static_cast<uintptr_t>(host.window));
+  void* parent = host.Parent();
   const int handleX = kFaderX + kHandleW / 2;
 
   for (int round = 0; round < 20; ++round)
@@ -197,6 +154,96 @@ TEST(LinuxEditor, OpensDrawsAndClosesTwentyTimesInTheHostsWindow)
   // Closing the instance with the editor open closes the editor too.
   p.Close();
   EXPECT_TRUE(host.Children().empty());
+}
+
+namespace
+{
+// Each redraw pass of the editor calls OnGUIIdle once.
+class PassCounter : public IControl
+{
+public:
+  explicit PassCounter(IPlugBase* plug) : IControl(plug, IRECT(0, 0, 8, 8)) {}
+  void OnGUIIdle() override { ++passes; }
+  bool Draw(IGraphics*) override { return true; }
+  int passes = 0;
+};
+} // namespace
+
+TEST(LinuxEditor, TwentyFivePassesASecondForAnyHostIdlingAtLeastEveryFortyMs)
+{
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+  using Clock = IGraphicsLinux::Clock;
+  using std::chrono::milliseconds;
+  // Gaps between idle calls, repeated; the last expects fewer passes: one
+  // per idle at most, missed ones are not made up.
+  const struct
+  {
+    std::vector<int> gapsMs;
+    int perSecond;
+  } cases[] = {{{10}, 25}, {{30}, 25}, {{40}, 25}, {{15, 30}, 25}, {{39, 1}, 25}, {{7, 3, 22}, 25}, {{100}, 10}};
+  // The host's connection stays open throughout, as a host's does (the X
+  // server resets when its last client goes).
+  X11HostWindow host(20, 20);
+  ASSERT_NE(host.display, nullptr);
+  void* parent = host.Parent();
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << "first gap " << c.gapsMs[0] << " ms of " << c.gapsMs.size());
+    gfxtest::RecordingPlug plug;
+    IGraphicsLinux editor(&plug, 20, 20);
+    auto* counter = new PassCounter(&plug);
+    editor.AttachControl(counter);
+    const Clock::time_point start = Clock::time_point() + std::chrono::hours(1);
+    Clock::time_point now = start;
+    editor.SetClock([&now] { return now; });
+    ASSERT_NE(editor.OpenWindow(parent), nullptr);
+    editor.OnHostIdle(); // the first draw, which starts the schedule
+
+    constexpr int kSeconds = 4;
+    int passesIn[kSeconds] = {};
+    for (size_t i = 0; now - start < std::chrono::seconds(kSeconds); ++i)
+    {
+      now += milliseconds(c.gapsMs[i % c.gapsMs.size()]);
+      const int before = counter->passes;
+      editor.OnHostIdle();
+      const int made = counter->passes - before;
+      ASSERT_LE(made, 1);
+      const auto second = std::chrono::duration_cast<std::chrono::seconds>(now - start).count();
+      if (second < kSeconds) passesIn[second] += made;
+    }
+    for (int s = 0; s < kSeconds; ++s)
+    {
+      EXPECT_GE(passesIn[s], c.perSecond - 1) << "second " << s;
+      EXPECT_LE(passesIn[s], c.perSecond + 1) << "second " << s;
+    }
+    editor.CloseWindow();
+  }
+}
+
+TEST(LinuxEditor, DrawingSurfaceOnlyWhileOpen)
+{
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+  X11HostWindow host(20, 20);
+  ASSERT_NE(host.display, nullptr);
+  void* parent = host.Parent();
+  gfxtest::RecordingPlug plug;
+  auto* editor = new IGraphicsLinux(&plug, 20, 20);
+  auto* counter = new PassCounter(&plug);
+  editor->AttachControl(counter);
+  plug.AttachGraphics(editor);
+  EXPECT_EQ(editor->GetBits(), nullptr);
+  for (int round = 0; round < 2; ++round)
+  {
+    ASSERT_NE(editor->OpenWindow(parent), nullptr);
+    EXPECT_NE(editor->GetBits(), nullptr);
+    editor->OnHostIdle();
+    EXPECT_FALSE(counter->IsDirty()); // drawn whole on opening
+    editor->CloseWindow();
+    EXPECT_EQ(editor->GetBits(), nullptr);
+  }
+  // A failed open keeps nothing either.
+  EXPECT_EQ(editor->OpenWindow(reinterpret_cast<void*>(static_cast<uintptr_t>(0x7FFFFFF0))), nullptr);
+  EXPECT_EQ(editor->GetBits(), nullptr);
 }
 
 TEST(LinuxEditor, BadParentWindowFailsTheOpen)

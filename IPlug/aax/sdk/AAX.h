@@ -32,7 +32,8 @@ enum : AAX_Result
   AAX_ERROR_INVALID_CHUNK_INDEX = -20006,
   AAX_ERROR_INVALID_CHUNK_ID = -20007,
   AAX_ERROR_INCORRECT_CHUNK_SIZE = -20008,
-  AAX_ERROR_NULL_ARGUMENT = -20009
+  AAX_ERROR_NULL_ARGUMENT = -20009,
+  AAX_ERROR_UNIMPLEMENTED = -20010
 };
 
 // Four characters as one 32-bit value, the first in the most significant byte.
@@ -117,6 +118,16 @@ struct AAX_Point
 {
   float vert = 0.0f;
   float horz = 0.0f;
+};
+
+// Keys and buttons held with a mouse press, as a host sees them.
+enum AAX_EModifiers : uint32_t
+{
+  AAX_eModifiers_None = 0,
+  AAX_eModifiers_Shift = 1u << 0,
+  AAX_eModifiers_Control = 1u << 1,
+  AAX_eModifiers_Alt = 1u << 2,
+  AAX_eModifiers_SecondaryButton = 1u << 3 // the right mouse button
 };
 
 // Where a parameter change comes from.

@@ -17,6 +17,8 @@ public:
   AAX_Result Uninitialize() override;
   AAX_Result SetViewContainer(AAX_IViewContainer* container) override;
   AAX_Result GetViewSize(AAX_Point* outSize) const override;
+  // Nothing to run by default.
+  AAX_Result TimerWakeup() override { return AAX_SUCCESS; }
 
 protected:
   // After Initialize: find what the editor will show.

@@ -19,6 +19,18 @@
 
 class AAX_IEffectParameters;
 
+// The host's automation: an edit gesture of a parameter is a touch, the
+// values it sets, and a release. The editor posts these as the user drags;
+// the host records them and may answer with UpdateParameterNormalizedValue.
+class AAX_IAutomationDelegate
+{
+public:
+  virtual ~AAX_IAutomationDelegate() = default;
+  virtual AAX_Result PostTouchRequest(AAX_CParamID id) = 0;
+  virtual AAX_Result PostSetValueRequest(AAX_CParamID id, double normalized) = 0;
+  virtual AAX_Result PostReleaseRequest(AAX_CParamID id) = 0;
+};
+
 class AAX_IController
 {
 public:
@@ -28,6 +40,8 @@ public:
   virtual AAX_Result GetOutputStemFormat(int32_t* outStemFormat) const = 0;
   // The instance an editor belongs to.
   virtual AAX_IEffectParameters* GetEffectParameters() const = 0;
+  // Where the instance posts its edit gestures; null for a host without automation.
+  virtual AAX_IAutomationDelegate* GetAutomationDelegate() const = 0;
 };
 
 class AAX_IEffectParameters
@@ -69,6 +83,11 @@ public:
   virtual ~AAX_IViewContainer() = default;
   // The native view the editor opens in (an X11 window id, an HWND, an NSView*).
   virtual void* GetPtr() = 0;
+  // A press on a control bound to the parameter, offered to the host before
+  // the editor acts on it (modifiers: AAX_EModifiers). AAX_SUCCESS: the host
+  // took the press and the editor ignores it; any other result leaves it to
+  // the editor.
+  virtual AAX_Result HandleParameterMouseDown(AAX_CParamID id, uint32_t modifiers) = 0;
 };
 
 class AAX_IEffectGUI
@@ -81,6 +100,10 @@ public:
   // container afterwards).
   virtual AAX_Result SetViewContainer(AAX_IViewContainer* container) = 0;
   virtual AAX_Result GetViewSize(AAX_Point* outSize) const = 0;
+  // Called often by the host on its user-interface thread while the view
+  // is open: the editor's events and redraw timer run here where the
+  // platform gives the editor no timer of its own.
+  virtual AAX_Result TimerWakeup() = 0;
 };
 
 using AAX_CreateEffectParametersProc = AAX_IEffectParameters*(AAX_CALLBACK*)();

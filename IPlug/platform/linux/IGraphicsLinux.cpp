@@ -115,7 +115,6 @@ void* IGraphicsLinux::OpenWindow(void* pParent)
 {
   CloseWindow();
   if (Width() <= 0 || Height() <= 0) return nullptr;
-  if (!GetBits()) PrepDraw();
 
   Display* d = XOpenDisplay(nullptr);
   if (!d) return nullptr;
@@ -175,8 +174,8 @@ void* IGraphicsLinux::OpenWindow(void* pParent)
 
   w->needFullDraw = true;
   mWin = std::move(w);
-  // The first idle call draws everything and starts the timer.
-  mLastTimer = {};
+  PrepDraw();
+  // The first idle call draws everything and starts the schedule.
   XFlush(d);
   return reinterpret_cast<void*>(static_cast<uintptr_t>(mWin->window));
 }
@@ -185,6 +184,8 @@ void IGraphicsLinux::CloseWindow()
 {
   if (!mWin) return;
   DestroyWindow();
+  // Nothing draws until the next open, which draws everything.
+  ReleaseBackbuffer();
   // A press whose release the window never saw ends its host edit here.
   IMouseMod none;
   if (GetMouseCaptureIdx() >= 0) OnMouseUp(0, 0, &none);
@@ -221,19 +222,20 @@ void IGraphicsLinux::OnHostIdle()
   }
   if (!mWin) return;
 
-  const auto now = std::chrono::steady_clock::now();
-  const auto interval = std::chrono::milliseconds(1000 / FPS());
+  const Clock::time_point now = mNow();
+  const Clock::duration interval = std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / FPS();
   const IRECT full(0, 0, Width(), Height());
   if (mWin->needFullDraw)
   {
     mWin->needFullDraw = false;
-    mLastTimer = now;
+    mNextPass = now + interval;
     Draw(&full);
     mWin->exposed = full;
   }
-  else if (now - mLastTimer >= interval)
+  else if (now >= mNextPass)
   {
-    mLastTimer = now;
+    mNextPass += interval;
+    if (mNextPass <= now) mNextPass += interval * ((now - mNextPass) / interval + 1);
     OnGUIIdle();
     if (GetDirtyAreas(&mWin->areas))
     {
@@ -336,7 +338,9 @@ void IGraphicsLinux::HandleEvent(void* event)
     {
       const XMotionEvent& m = e.xmotion;
       IMouseMod mod = ModFromState(m.state);
-      if (GetMouseCaptureIdx() >= 0 && (m.state & (Button1Mask | Button2Mask | Button3Mask)))
+      // With a button held it is a drag, even of a press no control got
+      // (the host took it): that one goes nowhere.
+      if (m.state & (Button1Mask | Button2Mask | Button3Mask))
         OnMouseDrag(m.x, m.y, &mod);
       else
         OnMouseOver(m.x, m.y, &mod);

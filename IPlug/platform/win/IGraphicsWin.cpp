@@ -84,6 +84,7 @@ void* IGraphicsWin::OpenWindow(void* pParent)
                              0, 0, Width(), Height(), static_cast<HWND>(pParent), nullptr, mHInstance, this);
   if (!mPlugWnd)
   {
+    ReleaseBackbuffer();
     UnregisterWindowClass();
     return nullptr;
   }
@@ -105,6 +106,9 @@ void IGraphicsWin::ForgetWindow(HWND hWnd)
   SetWindowLongPtrA(hWnd, GWLP_USERDATA, 0);
   mPlugWnd = nullptr;
   mTrackingLeave = false;
+  // Nothing draws until the next open, which draws everything.
+  ReleaseBackbuffer();
+  std::vector<uint32_t>().swap(mBGRA);
   // A press whose release the window never saw ends its host edit here.
   IMouseMod none;
   if (GetMouseCaptureIdx() >= 0) OnMouseUp(0, 0, &none);
