@@ -19,6 +19,7 @@ build    cmake make g++ pkg-config git
 build    libpng-dev zlib1g-dev libx11-dev      # the framework and plug-in
 build    libsndfile1-dev                       # qvhost: sound files
 tests    libgtest-dev libbenchmark-dev
+tests    libxtst-dev                           # the AAX editor test presses through XTest
 display  xvfb xauth
 hosts    ardour qtractor
 fuzz     clang libclang-rt-14-dev

@@ -104,7 +104,7 @@ TEST(LinuxEditor, OpensDrawsAndClosesTwentyTimesInTheHostsWindow)
   EXPECT_EQ(rect->right, kWidth);
   EXPECT_EQ(rect->bottom, kHeight);
 
-  X11HostWindow host(rect->right - rect->left, rect->bottom - rect->top);
+  X11HostWindow host(rect->right - rect->left, rect->bottom - rect->top, x11place::kVstEditorX, x11place::kVstEditorY);
   ASSERT_NE(host.display, nullptr);
   void* parent = host.Parent();
   const int handleX = kFaderX + kHandleW / 2;
@@ -183,7 +183,7 @@ TEST(LinuxEditor, TwentyFivePassesASecondForAnyHostIdlingAtLeastEveryFortyMs)
   } cases[] = {{{10}, 25}, {{30}, 25}, {{40}, 25}, {{15, 30}, 25}, {{39, 1}, 25}, {{7, 3, 22}, 25}, {{100}, 10}};
   // The host's connection stays open throughout, as a host's does (the X
   // server resets when its last client goes).
-  X11HostWindow host(20, 20);
+  X11HostWindow host(20, 20, x11place::kSmallX, x11place::kSmallY);
   ASSERT_NE(host.display, nullptr);
   void* parent = host.Parent();
   for (const auto& c : cases)
@@ -223,7 +223,7 @@ TEST(LinuxEditor, TwentyFivePassesASecondForAnyHostIdlingAtLeastEveryFortyMs)
 TEST(LinuxEditor, DrawingSurfaceOnlyWhileOpen)
 {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-  X11HostWindow host(20, 20);
+  X11HostWindow host(20, 20, x11place::kSmallX, x11place::kSmallY);
   ASSERT_NE(host.display, nullptr);
   void* parent = host.Parent();
   gfxtest::RecordingPlug plug;

@@ -10,9 +10,20 @@
 #include <thread>
 #include <vector>
 
+// Where the test programs put their host windows on the 1280 x 1024 screen
+// of xvfb-run, so that tests running at the same time never cover pixels
+// another one reads (qvhost's own window is at 0, 0).
+namespace x11place
+{
+constexpr int kVstEditorX = 0, kVstEditorY = 500;   // 550 x 370
+constexpr int kAaxEditorX = 600, kAaxEditorY = 400; // 550 x 370
+constexpr int kSmallX = 1200, kSmallY = 900;        // 20 x 20
+} // namespace x11place
+
 struct X11HostWindow
 {
-  X11HostWindow(int w, int h)
+  // At x, y of the screen (x11place).
+  X11HostWindow(int w, int h, int x, int y)
   {
     // An X server resets when its last client leaves (another test
     // process ending); a connection made during the reset is refused.
@@ -23,7 +34,7 @@ struct X11HostWindow
     }
     if (!display) return;
     const int s = DefaultScreen(display);
-    window = XCreateSimpleWindow(display, RootWindow(display, s), 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), 0,
+    window = XCreateSimpleWindow(display, RootWindow(display, s), x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), 0,
                                  WhitePixel(display, s), WhitePixel(display, s));
     XSelectInput(display, window, StructureNotifyMask);
     XMapWindow(display, window);
