@@ -23,7 +23,7 @@
 #include <vector>
 
 #if defined(_WIN32)
-#include <windows.h>
+#include "WindowPixels.h"
 #else
 // After GoogleTest: Xlib's macros (None, Bool) would break its headers.
 #include "X11HostWindow.h"
@@ -87,37 +87,7 @@ public:
   void Drag(int x, int y, bool control) { Send(WM_MOUSEMOVE, MK_LBUTTON | (control ? MK_CONTROL : 0), x, y); }
   void Release(int x, int y, bool control) { Send(WM_LBUTTONUP, control ? MK_CONTROL : 0, x, y); }
 
-  // 0xRRGGBB per pixel, as the window shows it.
-  std::vector<uint32_t> Capture()
-  {
-    HWND child = GetWindow(mParent, GW_CHILD);
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
-    bmi.bmiHeader.biWidth = kWidth;
-    bmi.bmiHeader.biHeight = -kHeight;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HDC mem = CreateCompatibleDC(nullptr);
-    HBITMAP dib = CreateDIBSection(mem, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    std::vector<uint32_t> shot;
-    if (dib)
-    {
-      HGDIOBJ old = SelectObject(mem, dib);
-      HDC wdc = GetDC(child);
-      BitBlt(mem, 0, 0, kWidth, kHeight, wdc, 0, 0, SRCCOPY);
-      ReleaseDC(child, wdc);
-      GdiFlush();
-      const auto* p = static_cast<const uint32_t*>(bits);
-      shot.assign(p, p + kWidth * kHeight);
-      for (uint32_t& px : shot) px &= 0xFFFFFFu; // GDI's 0x00RRGGBB
-      SelectObject(mem, old);
-      DeleteObject(dib);
-    }
-    DeleteDC(mem);
-    return shot;
-  }
+  std::vector<uint32_t> Capture() { return WindowPixels(GetWindow(mParent, GW_CHILD), kWidth, kHeight); }
 
 private:
   void Send(UINT msg, WPARAM keys, int x, int y)
@@ -170,6 +140,7 @@ public:
     XSync(mHost.display, False);
   }
 
+  // R, G, B, A bytes per pixel, as the window shows it.
   std::vector<uint32_t> Capture()
   {
     XSync(mHost.display, False);
@@ -179,7 +150,11 @@ public:
     shot.resize(static_cast<size_t>(kWidth) * kHeight);
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x)
-        shot[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)] = static_cast<uint32_t>(XGetPixel(img, x, y) & 0xFFFFFF);
+      {
+        const unsigned long p = XGetPixel(img, x, y);
+        shot[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)] =
+          0xFF000000u | ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
+      }
     XDestroyImage(img);
     return shot;
   }
@@ -219,22 +194,20 @@ const Recorder::Effect& Effect()
   return *effect;
 }
 
-// 0xRRGGBB of the committed offscreen picture.
+// The committed offscreen picture.
 std::vector<uint32_t> Reference(const char* file)
 {
   const std::vector<unsigned char> png = ReadFileBytes(std::string(QV_EDITOR_FIXTURES "/") + file);
   std::unique_ptr<IBitmapData> img(DecodePNG(png.data(), png.size()));
-  std::vector<uint32_t> rgb;
-  if (!img || img->w != kWidth || img->h != kHeight) return rgb;
-  for (uint32_t p : img->pixels) rgb.push_back(((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF));
-  return rgb;
+  if (!img || img->w != kWidth || img->h != kHeight) return {};
+  return img->pixels;
 }
 
 int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
 {
   if (a.size() != b.size()) return -1;
   int n = 0;
-  for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+  for (size_t i = 0; i < a.size(); ++i) n += ((a[i] ^ b[i]) & 0xFFFFFFu) != 0; // colours only
   return n;
 }
 

@@ -10,6 +10,7 @@
 #include "EditorReference.h"
 #include "FileBytes.h"
 #include "VstHost.h"
+#include "WindowPixels.h"
 #include "graphics/IImageResources.h"
 
 #include <gtest/gtest.h>
@@ -225,22 +226,8 @@ TEST_F(PluginEditor, WindowShowsWhatTheLinuxEditorDraws)
     ASSERT_NE(child, nullptr);
 
     // The window's own pixels, as the paint messages left them.
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
-    bmi.bmiHeader.biWidth = 550;
-    bmi.bmiHeader.biHeight = -370;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HDC mem = CreateCompatibleDC(nullptr);
-    HBITMAP dib = CreateDIBSection(mem, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    ASSERT_NE(dib, nullptr);
-    HGDIOBJ old = SelectObject(mem, dib);
-    HDC wdc = GetDC(child);
-    ASSERT_TRUE(BitBlt(mem, 0, 0, 550, 370, wdc, 0, 0, SRCCOPY));
-    ReleaseDC(child, wdc);
-    GdiFlush();
+    const std::vector<uint32_t> shot = WindowPixels(child, 550, 370);
+    ASSERT_EQ(shot.size(), 550u * 370u);
 
     const std::vector<unsigned char> png = ReadFileBytes(std::string(QV_WIN_FIXTURES "/") + ref.file);
     std::unique_ptr<IBitmapData> expected(DecodePNG(png.data(), png.size()));
@@ -248,13 +235,9 @@ TEST_F(PluginEditor, WindowShowsWhatTheLinuxEditorDraws)
     ASSERT_EQ(expected->w, 550);
     ASSERT_EQ(expected->h, 370);
 
-    const auto* bgrx = static_cast<const unsigned char*>(bits);
-    std::vector<uint32_t> shot(550 * 370);
     int differing = 0, firstX = -1, firstY = -1;
     for (int i = 0; i < 550 * 370; ++i)
     {
-      const unsigned char* p = bgrx + 4 * i;
-      shot[static_cast<size_t>(i)] = 0xff000000u | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
       if ((shot[static_cast<size_t>(i)] & 0xffffffu) != (expected->pixels[static_cast<size_t>(i)] & 0xffffffu))
       {
         if (differing++ == 0) firstX = i % 550, firstY = i / 550;
@@ -267,9 +250,6 @@ TEST_F(PluginEditor, WindowShowsWhatTheLinuxEditorDraws)
       ADD_FAILURE() << differing << " pixels differ, first at " << firstX << "," << firstY << "; screenshot in "
                     << where;
     }
-    SelectObject(mem, old);
-    DeleteObject(dib);
-    DeleteDC(mem);
     Close();
   }
 }
