@@ -36,12 +36,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # find_library would prefer the import library libz.dll.a; name the archives.
+# libpng's is the one tools/win/setup.sh installs: named rather than searched
+# for, so without it the link fails instead of taking another libpng.
 set(ZLIB_INCLUDE_DIR ${QV_MINGW_SYSROOT}/include CACHE PATH "")
 set(ZLIB_LIBRARY ${QV_MINGW_SYSROOT}/lib/libz.a CACHE FILEPATH "")
-if(EXISTS ${QV_MINGW_DEPS}/lib/libpng16.a)
-  set(PNG_PNG_INCLUDE_DIR ${QV_MINGW_DEPS}/include CACHE PATH "")
-  set(PNG_LIBRARY ${QV_MINGW_DEPS}/lib/libpng16.a CACHE FILEPATH "")
-endif()
+set(PNG_PNG_INCLUDE_DIR ${QV_MINGW_DEPS}/include CACHE PATH "")
+set(PNG_LIBRARY ${QV_MINGW_DEPS}/lib/libpng16.a CACHE FILEPATH "")
 
 set(CMAKE_C_FLAGS_INIT "-ffp-contract=off ${QV_MINGW_ARCH_FLAGS}")
 set(CMAKE_CXX_FLAGS_INIT "-ffp-contract=off ${QV_MINGW_ARCH_FLAGS}")
