@@ -16,7 +16,7 @@ if ! command -v clang++ >/dev/null 2>&1; then
 fi
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
   -DQV_BUILD_FUZZ=ON -DQV_SANITIZE=ON \
   -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCH=OFF -DQV_BUILD_TOOLS=OFF -DQV_BUILD_ARTWORK=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"

@@ -24,8 +24,6 @@
 
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
-
 struct Result
 {
   int exitCode = -1; // -1 when ended by a signal

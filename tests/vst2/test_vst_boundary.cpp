@@ -23,6 +23,12 @@ struct FailLargeAllocations
 };
 } // namespace
 
+// GCC sees the library's operator new behind each new-expression it inlines
+// and takes the free below for a mismatch; these replacements pair up.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new(std::size_t size)
 {
   const std::size_t limit = gFailFrom.load();
@@ -32,6 +38,9 @@ void* operator new(std::size_t size)
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 using namespace vst2;
 

@@ -16,6 +16,6 @@ esac
 build=$root/Kalvex/build-win/$target
 cmake -S "$root" -B "$build" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-$arch.cmake" \
-    -DCMAKE_BUILD_TYPE="${QV_WIN_BUILD_TYPE:-Release}" \
+    -DCMAKE_BUILD_TYPE="${QV_WIN_BUILD_TYPE:-Release}" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
     -DQV_WIN_DELIVERABLE="$target" "$@"
 cmake --build "$build" -j"$(nproc)"
