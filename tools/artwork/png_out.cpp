@@ -8,17 +8,21 @@
 #include <cstring>
 #include <vector>
 
-namespace artwork {
+namespace artwork
+{
 
-namespace {
+namespace
+{
 
 // Cairo keeps premultiplied 0xAARRGGBB words in native byte order.
-void unpremultiply(uint32_t px, uint8_t out[4]) {
+void Unpremultiply(uint32_t px, uint8_t out[4])
+{
   const uint32_t a = px >> 24;
   const uint32_t r = (px >> 16) & 0xff;
   const uint32_t g = (px >> 8) & 0xff;
   const uint32_t b = px & 0xff;
-  if (a == 0) {
+  if (a == 0)
+  {
     out[0] = out[1] = out[2] = out[3] = 0;
     return;
   }
@@ -32,9 +36,10 @@ void unpremultiply(uint32_t px, uint8_t out[4]) {
   out[3] = static_cast<uint8_t>(a);
 }
 
-}  // namespace
+} // namespace
 
-bool writePng(cairo_surface_t* surface, const std::string& path, PngLayout layout) {
+bool WritePng(cairo_surface_t* surface, const std::string& path, PngLayout layout)
+{
   cairo_surface_flush(surface);
   const int w = cairo_image_surface_get_width(surface);
   const int h = cairo_image_surface_get_height(surface);
@@ -44,12 +49,14 @@ bool writePng(cairo_surface_t* surface, const std::string& path, PngLayout layou
 
   const int channels = layout == PngLayout::Rgba ? 4 : 3;
   std::vector<uint8_t> rows(static_cast<size_t>(w) * channels * h);
-  for (int y = 0; y < h; ++y) {
+  for (int y = 0; y < h; ++y)
+  {
     const auto* src = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
     uint8_t* dst = rows.data() + static_cast<size_t>(y) * w * channels;
-    for (int x = 0; x < w; ++x) {
+    for (int x = 0; x < w; ++x)
+    {
       uint8_t px[4];
-      unpremultiply(src[x], px);
+      Unpremultiply(src[x], px);
       std::memcpy(dst + x * channels, px, channels);
     }
   }
@@ -58,12 +65,14 @@ bool writePng(cairo_surface_t* surface, const std::string& path, PngLayout layou
   if (f == nullptr) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (png == nullptr || info == nullptr) {
+  if (png == nullptr || info == nullptr)
+  {
     png_destroy_write_struct(&png, &info);
     std::fclose(f);
     return false;
   }
-  if (setjmp(png_jmpbuf(png))) {
+  if (setjmp(png_jmpbuf(png)))
+  {
     png_destroy_write_struct(&png, &info);
     std::fclose(f);
     return false;
@@ -71,10 +80,11 @@ bool writePng(cairo_surface_t* surface, const std::string& path, PngLayout layou
   png_init_io(png, f);
   png_set_compression_level(png, 9);
   png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
-               layout == PngLayout::Rgba ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               layout == PngLayout::Rgba ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  for (int y = 0; y < h; ++y) {
+  for (int y = 0; y < h; ++y)
+  {
     png_write_row(png, rows.data() + static_cast<size_t>(y) * w * channels);
   }
   png_write_end(png, nullptr);
@@ -82,4 +92,4 @@ bool writePng(cairo_surface_t* surface, const std::string& path, PngLayout layou
   return std::fclose(f) == 0;
 }
 
-}  // namespace artwork
+} // namespace artwork

@@ -6,12 +6,17 @@
 
 #include <string>
 
-namespace artwork {
+namespace artwork
+{
 
-enum class PngLayout { Rgba, Rgb };
+enum class PngLayout
+{
+  Rgba,
+  Rgb
+};
 
 // Returns false (and leaves a partial file at worst) when the file cannot
 // be written. Alpha is stored straight (not premultiplied).
-bool writePng(cairo_surface_t* surface, const std::string& path, PngLayout layout);
+bool WritePng(cairo_surface_t* surface, const std::string& path, PngLayout layout);
 
-}  // namespace artwork
+} // namespace artwork
