@@ -9,6 +9,8 @@
 # - Test discovery runs the test programs under Wine, so it happens when
 #   ctest starts (inside the Wine session, see tools/win/test.sh) rather
 #   than at build time.
+# - Every test process runs through tools/win/wine-test-run.sh, which reruns
+#   it once, visibly, only for Wine's own SIGSEGV at process exit.
 
 set(QV_GTEST_SOURCE_DIR /usr/src/googletest/googletest CACHE PATH "GoogleTest sources for the cross builds")
 if(NOT EXISTS ${QV_GTEST_SOURCE_DIR}/CMakeLists.txt)
@@ -34,3 +36,8 @@ file(WRITE ${QV_GTEST_CONFIG_DIR}/GTestConfigVersion.cmake
 set(GTest_DIR ${QV_GTEST_CONFIG_DIR} CACHE PATH "" FORCE)
 
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
+
+# The toolchain's emulator is Wine itself; QV_WINE_COMMAND keeps it for the
+# tests that must see every run as it is.
+set(QV_WINE_COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR})
+set(CMAKE_CROSSCOMPILING_EMULATOR sh ${CMAKE_SOURCE_DIR}/tools/win/wine-test-run.sh ${QV_WINE_COMMAND})

@@ -18,11 +18,15 @@ exclude=${QV_WIN_TEST_EXCLUDE:-}
 env=$root/tools/win/wine-env.sh
 sh "$env" start "$build"
 rc=0
-# A test process gets one rerun: Wine itself (the Linux process, not the
-# Windows program, which exits 3 on any exception) was seen to die of
-# SIGSEGV after a test had passed and printed its result, about once in a
-# few hundred processes on a loaded machine. A real fault fails twice.
-sh "$env" run "$build" ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --repeat until-pass:2 \
+# Each test process runs through tools/win/wine-test-run.sh, which reruns it
+# once for Wine's own SIGSEGV at exit (and only for that); the reruns are
+# listed and counted here, never passed over in silence.
+QV_WINE_RERUN_LOG=$build/wine-reruns.log
+export QV_WINE_RERUN_LOG
+: >"$QV_WINE_RERUN_LOG"
+sh "$env" run "$build" ctest --test-dir "$build" --output-on-failure -j"$(nproc)" \
     ${exclude:+-E "$exclude"} "$@" || rc=$?
 sh "$env" stop "$build"
+cat "$QV_WINE_RERUN_LOG"
+echo "[win-test] $target: $(grep -c . "$QV_WINE_RERUN_LOG") test process(es) rerun after Wine's SIGSEGV at exit"
 exit $rc
