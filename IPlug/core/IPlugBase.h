@@ -124,6 +124,11 @@ public:
   // Reads the header at *pPos: the version, or 0, with *pPos moved past it.
   static int GetIPlugVerFromChunk(ByteChunk* chunk, int* pPos);
 
+protected:
+  IPlugBase(int nParams, const char* channelIOStr, int nPresets, const char* effectName,
+            const char* productName, const char* mfrName, int vendorVersion, int32_t uniqueID,
+            int32_t mfrID, int latency, bool plugDoesMidi, bool plugDoesChunks, bool plugIsInst);
+
   // Called by wrappers, under the mutex where the host interface requires it.
   void SetSampleRate(double sampleRate);
   void SetBlockSize(int blockSize);
@@ -149,11 +154,6 @@ public:
   // reaches the processing (not the pass-through), which marks the meters.
   enum class EHostBlock { kReplace, kAccumulate, kPassThrough };
   void ProcessHostBlock(float* const* inputs, int nIn, float* const* outputs, int nOut, int nFrames, EHostBlock mode);
-
-protected:
-  IPlugBase(int nParams, const char* channelIOStr, int nPresets, const char* effectName,
-            const char* productName, const char* mfrName, int vendorVersion, int32_t uniqueID,
-            int32_t mfrID, int latency, bool plugDoesMidi, bool plugDoesChunks, bool plugIsInst);
 
   void MakeDefaultPreset(const char* name = nullptr, int nPresets = 1);
   void EnsureDefaultPreset();

@@ -22,4 +22,8 @@ struct KalvexTestAccess
   static const int* patternButtonControls(Kalvex& k) { return k.patternButtonControls; }
   static int gainHandleLeftControl(Kalvex& k) { return k.gainHandleLeftControl; }
   static int gainHandleRightControl(Kalvex& k) { return k.gainHandleRightControl; }
+
+  // Framework plumbing that only the host wrappers call.
+  static int ScratchFrames(Kalvex& k) { return k.ScratchFrames(); }
+  static void SetBlockSize(Kalvex& k, int blockSize) { k.SetBlockSize(blockSize); }
 };

@@ -2,6 +2,7 @@
 // through plain C function pointers, and an exception unwinding into its
 // frames ends the whole DAW. Large allocations can be made to fail here.
 #include "Kalvex.h"
+#include "KalvexTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -48,13 +49,13 @@ TEST(VstBoundary, BlockSizeWithoutMemoryKeepsThePlugInWorking)
 {
   Kalvex k{IPlugInstanceInfo()};
   AEffect* e = k.GetAEffect();
-  const int before = k.ScratchFrames();
+  const int before = KalvexTestAccess::ScratchFrames(k);
   {
     FailLargeAllocations fail(1 << 20);
-    EXPECT_NO_THROW(k.SetBlockSize(1 << 18));
+    EXPECT_NO_THROW(KalvexTestAccess::SetBlockSize(k, 1 << 18));
     EXPECT_NO_THROW(e->dispatcher(e, effSetBlockSize, 0, 1 << 20, nullptr, 0.0f));
   }
-  EXPECT_EQ(k.ScratchFrames(), before);
+  EXPECT_EQ(KalvexTestAccess::ScratchFrames(k), before);
 
   // The old scratch buffers still serve a long block, split as usual.
   const int n = 3 * before + 5;
@@ -75,7 +76,7 @@ TEST(VstBoundary, BlockSizeWithoutMemoryKeepsThePlugInWorking)
 
   // And the next block size that fits is taken.
   e->dispatcher(e, effSetBlockSize, 0, 4 * before, nullptr, 0.0f);
-  EXPECT_EQ(k.ScratchFrames(), 4 * before);
+  EXPECT_EQ(KalvexTestAccess::ScratchFrames(k), 4 * before);
 }
 
 namespace
