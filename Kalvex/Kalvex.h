@@ -44,20 +44,6 @@ public:
     return current > target ? current - smoothingStep : current + smoothingStep;
   }
 
-  // Read-only views for tests and tools.
-  double TargetFrontGain() const { return targetFrontGain; }
-  double TargetBackGain() const { return targetBackGain; }
-  double FrontGain() const { return frontGain; }
-  double BackGain() const { return backGain; }
-  double TargetOutputGain() const { return targetOutputGain; }
-  double OutputGain() const { return outputGain; }
-  double SmoothingStep() const { return smoothingStep; }
-  double PeakDecay() const { return peakDecay; }
-  double PeakIn1() const { return peakIn1; }
-  double PeakIn2() const { return peakIn2; }
-  double PeakOut1() const { return peakOut1; }
-  double PeakOut2() const { return peakOut2; }
-
 private:
   void MarkMeters();
 

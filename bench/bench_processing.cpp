@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+using A = KalvexTestAccess;
+
 namespace
 {
 constexpr int kBlock = 512;
@@ -44,9 +46,9 @@ struct Buffers
 // without a parameter change (which would print on every gain call).
 void SetTargets(Kalvex& k)
 {
-  KalvexTestAccess::targetFrontGain(k) = 0.75;
-  KalvexTestAccess::targetBackGain(k) = -0.5;
-  KalvexTestAccess::targetOutputGain(k) = 0.5;
+  A::targetFrontGain(k) = 0.75;
+  A::targetBackGain(k) = -0.5;
+  A::targetOutputGain(k) = 0.5;
 }
 
 void Settle(Kalvex& k, Buffers& b)
@@ -54,10 +56,10 @@ void Settle(Kalvex& k, Buffers& b)
   for (int i = 0; i < 64; ++i) k.ProcessDoubleReplacing(b.ins, b.outs, kBlock);
 }
 
-bool Settled(const Kalvex& k)
+bool Settled(Kalvex& k)
 {
-  return k.FrontGain() == k.TargetFrontGain() && k.BackGain() == k.TargetBackGain() &&
-         k.OutputGain() == k.TargetOutputGain();
+  return A::frontGain(k) == A::targetFrontGain(k) && A::backGain(k) == A::targetBackGain(k) &&
+         A::outputGain(k) == A::targetOutputGain(k);
 }
 
 void BM_Settled(benchmark::State& state)
@@ -72,7 +74,7 @@ void BM_Settled(benchmark::State& state)
     k.ProcessDoubleReplacing(b.ins, b.outs, kBlock);
     benchmark::ClobberMemory();
   }
-  benchmark::DoNotOptimize(k.PeakOut1());
+  benchmark::DoNotOptimize(A::peakOut1(k));
   state.SetItemsProcessed(state.iterations() * kBlock);
 }
 
@@ -85,9 +87,9 @@ void BM_Gliding(benchmark::State& state)
   auto away = [](double current) { return current > 0.5 ? current - 0.9 : current + 0.9; };
   for (auto _ : state)
   {
-    KalvexTestAccess::targetFrontGain(k) = away(k.FrontGain());
-    KalvexTestAccess::targetBackGain(k) = away(k.BackGain());
-    KalvexTestAccess::targetOutputGain(k) = away(k.OutputGain());
+    A::targetFrontGain(k) = away(A::frontGain(k));
+    A::targetBackGain(k) = away(A::backGain(k));
+    A::targetOutputGain(k) = away(A::outputGain(k));
     k.ProcessDoubleReplacing(b.ins, b.outs, kBlock);
     benchmark::ClobberMemory();
   }

@@ -3,6 +3,7 @@
 // state before each. After every call the plug-in must still hold values
 // inside its ranges and answer getChunk with a well-formed chunk.
 #include "Kalvex.h"
+#include "KalvexTestAccess.h"
 
 #include <cmath>
 #include <cstdint>
@@ -46,8 +47,9 @@ void CheckState()
   Check(pattern >= 0.0 && pattern <= 1.0, "pattern in range");
   Check(pattern * 128.0 == std::round(pattern * 128.0), "pattern on the 1/128 grid");
   Check(gain >= -60.0 && gain <= 0.0, "gain in range");
-  Check(std::isfinite(gPlug->TargetFrontGain()) && std::isfinite(gPlug->TargetBackGain()) &&
-          std::isfinite(gPlug->TargetOutputGain()),
+  using A = KalvexTestAccess;
+  Check(std::isfinite(A::targetFrontGain(*gPlug)) && std::isfinite(A::targetBackGain(*gPlug)) &&
+          std::isfinite(A::targetOutputGain(*gPlug)),
         "targets finite");
 
   void* data = nullptr;

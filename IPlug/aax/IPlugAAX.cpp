@@ -214,7 +214,8 @@ AAX_Result IPlugAAX::UpdateParameterNormalizedValue(AAX_CParamID id, double valu
 {
   AAX_CParameter* hostParam = FindParameter(id);
   if (!hostParam) return AAX_ERROR_INVALID_PARAMETER_ID;
-  if (std::isnan(value)) return AAX_SUCCESS;
+  // As on every other path: a value that is not finite is ignored.
+  if (!std::isfinite(value)) return AAX_SUCCESS;
   hostParam->SetNormalized(value);
   const int idx = ParamIndexFromID(id);
   if (idx < 0) return AAX_SUCCESS;

@@ -54,7 +54,8 @@ void IParam::SetNormalized(double normalized)
 {
   // Hosts hand in floats; a NaN or infinity would poison every gain.
   if (!std::isfinite(normalized)) return;
-  const double v = FromNormalized(normalized);
+  // Rounding may still land a hair above the maximum.
+  const double v = FromNormalized(LimitNormalized(normalized));
   mValue = std::isnan(v) ? mValue : std::min(v, mMax);
 }
 

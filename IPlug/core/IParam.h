@@ -1,6 +1,7 @@
 #pragma once
 // A plug-in parameter: value in its own units, range, step, label.
 
+#include <algorithm>
 #include <string>
 
 class IParam
@@ -21,9 +22,12 @@ public:
   void Set(double value) { mValue = value; }
   double Value() const { return mValue; }
 
-  // From a normalised value in [0, 1]. The result is limited to the maximum
-  // only; a normalised value below 0 gives a value below the minimum.
-  // A value that is not finite leaves the parameter as it was.
+  // Hosts hand in normalised values outside [0, 1]; every path limits them
+  // with this before use. A NaN stays a NaN for the caller to ignore.
+  static double LimitNormalized(double normalized) { return std::clamp(normalized, 0.0, 1.0); }
+
+  // From a normalised value, limited first, so the result lies within the
+  // range. A value that is not finite leaves the parameter as it was.
   void SetNormalized(double normalized);
 
   // The value clamped to the range and normalised.

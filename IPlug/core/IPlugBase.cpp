@@ -315,8 +315,10 @@ void IPlugBase::SetParameterFromGUI(int idx, double normalizedValue)
   WDL_MutexLock lock(&mMutex);
   IParam* param = GetParam(idx);
   if (!param) return;
-  param->SetNormalized(normalizedValue);
-  InformHostOfParamChange(idx, normalizedValue);
+  // The host hears the value the parameter took.
+  const double normalized = IParam::LimitNormalized(normalizedValue);
+  param->SetNormalized(normalized);
+  InformHostOfParamChange(idx, normalized);
   OnParamChange(idx);
 }
 

@@ -216,11 +216,12 @@ bool IPlugBase::RestorePreset(int idx)
   IPreset& preset = mPresets[static_cast<size_t>(idx)];
   if (!preset.mInitialized)
   {
-    // Nothing stored yet: the slot takes the current state, which is then
-    // read back like any other, so the plug-in reacts the same way.
+    // A slot that a bank marked not initialised still holds its record,
+    // and that is what comes back. Only a slot with no record at all takes
+    // the current state, read back like any other so the plug-in reacts
+    // the same way.
     preset.mInitialized = true;
-    preset.mChunk.Clear();
-    SerializeState(&preset.mChunk);
+    if (preset.mChunk.Size() == 0) SerializeState(&preset.mChunk);
   }
   const bool ok = UnserializeState(&preset.mChunk, 0) >= 0;
   if (ok)

@@ -35,6 +35,17 @@ void IControl::SetValueFromPlug(double value)
   }
 }
 
+void IControl::SetAuxParamValueFromPlug(int auxParamIdx, double value)
+{
+  if (auxParamIdx < 0 || auxParamIdx >= NAuxParams()) return;
+  IAuxParam& aux = mAuxParams[static_cast<size_t>(auxParamIdx)];
+  if (aux.mValue.load(std::memory_order_relaxed) != value)
+  {
+    aux.mValue.store(value, std::memory_order_relaxed);
+    SetDirty(false);
+  }
+}
+
 void IControl::SetValueFromUserInput(double value)
 {
   if (mValue.load(std::memory_order_relaxed) != value)

@@ -9,9 +9,19 @@
 #include "IGraphicsStructs.h"
 
 #include <atomic>
+#include <deque>
 
 class IPlugBase;
 class IGraphics;
+
+// A further parameter that a control follows besides its own, with the
+// normalised value it last received.
+struct IAuxParam
+{
+  explicit IAuxParam(int paramIdx) : mParamIdx(paramIdx) {}
+  int mParamIdx;
+  std::atomic<double> mValue{0.0};
+};
 
 class IControl
 {
@@ -59,6 +69,10 @@ public:
   virtual void SetClean();
   virtual bool IsDirty() { return mDirty.load(std::memory_order_acquire); }
   virtual void OnGUIIdle() {}
+  // From the plug-in side, for one auxiliary parameter (its place in the
+  // control's list): takes the value and marks the control when it changed.
+  // A place not in the list is ignored.
+  virtual void SetAuxParamValueFromPlug(int auxParamIdx, double value);
 
   int ParamIdx() const { return mParamIdx; }
   double GetValue() const { return mValue.load(std::memory_order_relaxed); }
@@ -81,6 +95,12 @@ public:
   bool GetRedraw() const { return mRedraw.load(std::memory_order_relaxed); }
   void SetRedraw(bool redraw = true) { mRedraw.store(redraw, std::memory_order_relaxed); }
   void DisablePrompt(bool disable) { mDisablePrompt = disable; }
+  void AddAuxParam(int paramIdx) { mAuxParams.emplace_back(paramIdx); }
+  int NAuxParams() const { return static_cast<int>(mAuxParams.size()); }
+  const IAuxParam* GetAuxParam(int auxParamIdx) const
+  {
+    return (auxParamIdx >= 0 && auxParamIdx < NAuxParams()) ? &mAuxParams[static_cast<size_t>(auxParamIdx)] : nullptr;
+  }
 
 protected:
   IPlugBase* mPlug;
@@ -96,6 +116,8 @@ protected:
   std::atomic<bool> mRedraw{false};
   bool mHide = false, mGrayed = false;
   bool mDisablePrompt = true;
+  // Set up with the layout, before any value arrives; a deque keeps each in place.
+  std::deque<IAuxParam> mAuxParams;
 };
 
 // One frame of a film strip, chosen by the value.

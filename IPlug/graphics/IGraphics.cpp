@@ -169,7 +169,11 @@ void IGraphics::SetParameterFromPlug(int paramIdx, double value, bool normalized
   if (!normalized && mPlug)
     if (IParam* param = mPlug->GetParam(paramIdx)) v = param->ToNormalized(value);
   for (IControl* control : mControls)
+  {
     if (control->ParamIdx() == paramIdx) control->SetValueFromPlug(v);
+    for (int i = 0; i < control->NAuxParams(); ++i)
+      if (control->GetAuxParam(i)->mParamIdx == paramIdx) control->SetAuxParamValueFromPlug(i, v);
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -39,7 +39,8 @@ public:
   int AttachControl(IControl* control);
   int NControls() const { return static_cast<int>(mControls.size()); }
   IControl* GetControl(int idx) { return (idx >= 0 && idx < NControls()) ? mControls[static_cast<size_t>(idx)] : nullptr; }
-  // Every control bound to paramIdx takes the value (normalised here).
+  // Every control bound to paramIdx, or following it as an auxiliary
+  // parameter, takes the value (normalised here).
   void SetParameterFromPlug(int paramIdx, double value, bool normalized);
 
   // ---- Drawing

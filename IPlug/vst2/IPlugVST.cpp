@@ -145,7 +145,13 @@ VstIntPtr IPlugVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
     case effGetProgram:
       return GetCurrentPresetIdx();
     case effSetProgramName:
-      if (ptr) ModifyCurrentPreset(static_cast<const char*>(ptr));
+      if (ptr)
+      {
+        // The host's name may fill all 24 bytes without a terminator.
+        char name[kVstMaxProgNameLen + 1];
+        CopyString(name, static_cast<const char*>(ptr), kVstMaxProgNameLen + 1);
+        ModifyCurrentPreset(name);
+      }
       return 0;
     case effGetProgramName:
       CopyString(ptr, GetPresetName(GetCurrentPresetIdx()), kVstMaxProgNameLen);
@@ -337,7 +343,9 @@ void VST_CALL IPlugVST::VSTSetParameter(AEffect* effect, VstInt32 idx, float val
   IParam* param = plug->GetParam(idx);
   // A value that is not finite cannot be shown or mapped; ignore it.
   if (!param || !std::isfinite(value)) return;
-  if (plug->mGraphics) plug->mGraphics->SetParameterFromPlug(idx, value, true);
-  param->SetNormalized(value);
+  // Below 0 the pattern mapping would raise the back gain without limit.
+  const double normalized = IParam::LimitNormalized(value);
+  if (plug->mGraphics) plug->mGraphics->SetParameterFromPlug(idx, normalized, true);
+  param->SetNormalized(normalized);
   plug->OnParamChange(idx);
 }

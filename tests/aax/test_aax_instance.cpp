@@ -11,10 +11,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 using aaxhost::Instance;
 using aaxhost::Recorder;
+using A = KalvexTestAccess;
 
 namespace
 {
@@ -93,8 +95,8 @@ TEST(AaxEffectInit, KalvexKeepsItsConstructionRateFields)
   ASSERT_TRUE(inst.Open(96000.0f));
   Kalvex& k = Plug(inst);
   EXPECT_EQ(k.GetSampleRate(), 96000.0);
-  EXPECT_EQ(k.SmoothingStep(), 16.0 / 44100.0);
-  EXPECT_EQ(k.PeakDecay(), std::pow(10.0, -1.0 / 44100.0));
+  EXPECT_EQ(A::smoothingStep(k), 16.0 / 44100.0);
+  EXPECT_EQ(A::peakDecay(k), std::pow(10.0, -1.0 / 44100.0));
 }
 
 TEST(AaxParams, HostChangesReachThePlugin)
@@ -124,13 +126,44 @@ TEST(AaxParams, HostChangesReachThePlugin)
   EXPECT_EQ(v, 0.125);
 }
 
+TEST(AaxParams, EveryPathLimitsToTheRangeAndIgnoresWhatIsNotFinite)
+{
+  CountingPlug plug;
+  aaxhost::Controller host;
+  ASSERT_EQ(plug.Initialize(&host), AAX_SUCCESS);
+  double v = -1;
+
+  ASSERT_EQ(plug.UpdateParameterNormalizedValue("1", -0.5, AAX_eUpdateSource_Parameter), AAX_SUCCESS);
+  EXPECT_EQ(plug.GetParam(0)->Value(), 0.0);
+  // An editor control handing on a value below 0: the parameter and the
+  // host both take the bottom of the range.
+  plug.SetParameterFromGUI(1, -0.25);
+  EXPECT_EQ(plug.GetParam(1)->Value(), -60.0);
+  plug.GetParameterNormalizedValue("2", &v);
+  EXPECT_EQ(v, 0.0);
+  plug.SetParameterFromGUI(1, 1.5);
+  EXPECT_EQ(plug.GetParam(1)->Value(), 0.0);
+
+  plug.changes.clear();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double bad : {inf, -inf, std::numeric_limits<double>::quiet_NaN()})
+  {
+    ASSERT_EQ(plug.UpdateParameterNormalizedValue("2", bad, AAX_eUpdateSource_Parameter), AAX_SUCCESS);
+    ASSERT_EQ(plug.SetParameterNormalizedValue("2", bad), AAX_SUCCESS);
+    plug.GetParameterNormalizedValue("2", &v);
+    EXPECT_EQ(v, 1.0) << bad;
+    EXPECT_EQ(plug.GetParam(1)->Value(), 0.0) << bad;
+  }
+  EXPECT_TRUE(plug.changes.empty());
+}
+
 TEST(AaxParams, PatternFromTheHostIsSnapped)
 {
   Instance inst(Effect());
   ASSERT_TRUE(inst.Open());
   ASSERT_EQ(inst.Set("1", 0.3), AAX_SUCCESS);
   EXPECT_EQ(Plug(inst).GetParam(kPolarPattern)->Value(), 0.296875);
-  EXPECT_EQ(Plug(inst).TargetBackGain(), 1.0 - 4.0 * 0.296875);
+  EXPECT_EQ(A::targetBackGain(Plug(inst)), 1.0 - 4.0 * 0.296875);
 }
 
 TEST(AaxRender, BypassLeavesGainsAndPeaksAlone)
@@ -142,9 +175,10 @@ TEST(AaxRender, BypassLeavesGainsAndPeaksAlone)
   std::vector<float> o1(300), o2(300);
   inst.Render({in1.data(), in2.data()}, {o1.data(), o2.data()}, 300);
   Kalvex& k = Plug(inst);
-  const double state[] = {k.FrontGain(), k.BackGain(), k.OutputGain(), k.PeakIn1(), k.PeakIn2(), k.PeakOut1(), k.PeakOut2()};
-  ASSERT_GT(k.PeakIn1(), 0.0);
-  ASSERT_NE(k.FrontGain(), k.TargetFrontGain()); // mid-glide
+  const double state[] = {A::frontGain(k), A::backGain(k), A::outputGain(k), A::peakIn1(k),
+                          A::peakIn2(k), A::peakOut1(k), A::peakOut2(k)};
+  ASSERT_GT(A::peakIn1(k), 0.0);
+  ASSERT_NE(A::frontGain(k), A::targetFrontGain(k)); // mid-glide
 
   ASSERT_EQ(inst.Set("MasterBypassID", 1.0), AAX_SUCCESS);
   const std::vector<float> loud1 = Wave(300, 0.9f), loud2 = Wave(300, 0.95f);
@@ -152,7 +186,8 @@ TEST(AaxRender, BypassLeavesGainsAndPeaksAlone)
   inst.Render({loud1.data(), loud2.data()}, {o1.data(), o2.data()}, 0);
   EXPECT_EQ(o1, loud1);
   EXPECT_EQ(o2, loud2);
-  const double after[] = {k.FrontGain(), k.BackGain(), k.OutputGain(), k.PeakIn1(), k.PeakIn2(), k.PeakOut1(), k.PeakOut2()};
+  const double after[] = {A::frontGain(k), A::backGain(k), A::outputGain(k), A::peakIn1(k),
+                          A::peakIn2(k), A::peakOut1(k), A::peakOut2(k)};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(after[i], state[i]) << i;
 }
 
@@ -184,7 +219,7 @@ TEST(AaxRender, ChannelsFollowTheHostsStemFormats)
     inst.Render({in1.data()}, {o1.data(), o2.data()}, 64);
     EXPECT_EQ(o1, in1);
     EXPECT_EQ(o2, in1);
-    EXPECT_EQ(Plug(inst).PeakIn2(), 0.0);
+    EXPECT_EQ(A::peakIn2(Plug(inst)), 0.0);
   }
   {
     // Mono out: only the first output exists.
@@ -202,7 +237,7 @@ TEST(AaxRender, ChannelsFollowTheHostsStemFormats)
     inst.Host().inputStem = AAX_eStemFormat_None;
     inst.Host().outputStem = AAX_eStemFormat_None;
     inst.Render({nullptr, nullptr}, {nullptr, nullptr}, 64);
-    EXPECT_EQ(Plug(inst).PeakIn1(), 0.0);
+    EXPECT_EQ(A::peakIn1(Plug(inst)), 0.0);
   }
 }
 
@@ -216,14 +251,14 @@ TEST(AaxRender, EmptyAndMissingLengths)
   {
     inst.Render({in1.data(), in2.data()}, {o1.data(), o2.data()}, n);
     EXPECT_EQ(o1, std::vector<float>(16, 7.f));
-    EXPECT_EQ(Plug(inst).PeakIn1(), 0.0);
+    EXPECT_EQ(A::peakIn1(Plug(inst)), 0.0);
   }
   // A record without its length field renders nothing.
   std::vector<void*> fields(9, nullptr);
   std::vector<unsigned char> instanceBlock(*inst.Block(7));
   fields[7] = instanceBlock.data();
   Instance::RenderBatch(inst.Process(), {fields.data()});
-  EXPECT_EQ(Plug(inst).PeakIn1(), 0.0);
+  EXPECT_EQ(A::peakIn1(Plug(inst)), 0.0);
 }
 
 TEST(AaxRender, ResetFieldDataOfAShortInstanceBlock)

@@ -374,6 +374,45 @@ TEST(AaxInstance, OneBatchRendersEveryRecordOfIt)
   EXPECT_EQ(b2, in2);
 }
 
+TEST(AaxInstance, NormalisedValuesBelowZeroGiveNoGainAboveOne)
+{
+  // The back capsule alone at -20 dBFS, the value sent through both
+  // setters before every block of 32 samples for one second.
+  for (double v : {-0.1, -1.0, -1e30})
+  {
+    SCOPED_TRACE(v);
+    Instance inst(Registered().Effect());
+    ASSERT_TRUE(inst.Open());
+    AAX_IEffectParameters* p = inst.Params();
+    const std::vector<float> in1(32, 0.0f), in2(32, 0.1f);
+    std::vector<float> o1(32), o2(32);
+    for (int block = 0; block < 44100 / 32; ++block)
+    {
+      ASSERT_EQ(p->SetParameterNormalizedValue("1", v), AAX_SUCCESS);
+      ASSERT_EQ(inst.Set("1", v), AAX_SUCCESS);
+      inst.Render({in1.data(), in2.data()}, {o1.data(), o2.data()}, 32);
+      for (int i = 0; i < 32; ++i)
+      {
+        ASSERT_EQ(o1[i], 0.1f) << block;
+        ASSERT_EQ(o2[i], 0.1f) << block;
+      }
+    }
+    EXPECT_EQ(inst.Get("1"), 0.0);
+
+    ASSERT_EQ(inst.Set("2", v), AAX_SUCCESS);
+    EXPECT_EQ(inst.Get("2"), 0.0);
+    for (int block = 0; block < 44100 / 32; ++block)
+    {
+      inst.Render({in1.data(), in2.data()}, {o1.data(), o2.data()}, 32);
+      for (int i = 0; i < 32; ++i) ASSERT_LE(std::fabs(o1[i]), 0.1f) << block;
+    }
+    // The plug-in's own values, as it saves them: pattern 0, -60 dB.
+    ChunkBuffer chunk(16);
+    ASSERT_EQ(p->GetChunk(kQRVT, chunk.get()), AAX_SUCCESS);
+    EXPECT_EQ(std::vector<unsigned char>(chunk.data(), chunk.data() + 16), Record(0.0, -60.0));
+  }
+}
+
 TEST(AaxChunks, SavedChunkFor025AndMinus12dB)
 {
   Instance inst(Registered().Effect());

@@ -1,9 +1,12 @@
 #include "Kalvex.h"
+#include "KalvexTestAccess.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+
+using A = KalvexTestAccess;
 
 namespace
 {
@@ -35,19 +38,24 @@ TEST(PatternMapping, TellingPointsBitExact)
     k.GetParam(kPolarPattern)->Set(c.value);
     k.OnParamChange(kPolarPattern);
     EXPECT_EQ(k.GetParam(kPolarPattern)->Value(), c.snapped) << c.value;
-    EXPECT_EQ(k.TargetFrontGain(), c.front) << c.value;
-    EXPECT_EQ(k.TargetBackGain(), c.back) << c.value;
+    EXPECT_EQ(A::targetFrontGain(k), c.front) << c.value;
+    EXPECT_EQ(A::targetBackGain(k), c.back) << c.value;
   }
 }
 
-TEST(PatternMapping, BelowZeroStoresMinimumButMapsSnappedValue)
+TEST(PatternMapping, NormalisedValuesBelowZeroActAsZero)
 {
-  Kalvex k{IPlugInstanceInfo()};
-  k.GetParam(kPolarPattern)->SetNormalized(-0.1);
-  k.OnParamChange(kPolarPattern);
-  EXPECT_EQ(k.GetParam(kPolarPattern)->Value(), 0.0);
-  EXPECT_EQ(k.TargetFrontGain(), 1.0);
-  EXPECT_EQ(k.TargetBackGain(), 1.40625);
+  for (double v : {-0.1, -1.0, -1e30, -4.9e-324})
+  {
+    Kalvex k{IPlugInstanceInfo()};
+    k.GetParam(kPolarPattern)->Set(0.5);
+    k.OnParamChange(kPolarPattern);
+    k.GetParam(kPolarPattern)->SetNormalized(v);
+    k.OnParamChange(kPolarPattern);
+    EXPECT_EQ(k.GetParam(kPolarPattern)->Value(), 0.0) << v;
+    EXPECT_EQ(A::targetFrontGain(k), 1.0) << v;
+    EXPECT_EQ(A::targetBackGain(k), 1.0) << v;
+  }
 }
 
 namespace
@@ -90,9 +98,9 @@ TEST(GainTaper, TellingPoints)
     ASSERT_EQ(std::sscanf(line.c_str(), "Gain=%lf->%lf (%lf)", &g, &y, &t), 3) << line;
     EXPECT_NEAR(y, c.y, 1e-6) << c.g;
     if (c.exact)
-      EXPECT_EQ(k.TargetOutputGain(), c.target) << c.g;
+      EXPECT_EQ(A::targetOutputGain(k), c.target) << c.g;
     else
-      EXPECT_NEAR(k.TargetOutputGain(), c.target, 5e-7) << c.g;
+      EXPECT_NEAR(A::targetOutputGain(k), c.target, 5e-7) << c.g;
   }
 }
 
@@ -104,13 +112,13 @@ TEST(GainTaper, BreakpointsAreContinuous)
   {
     const double g = x / 0.833;
     GainLine(k, g - 1e-9);
-    const double below = k.TargetOutputGain();
+    const double below = A::targetOutputGain(k);
     GainLine(k, g + 1e-9);
-    const double above = k.TargetOutputGain();
+    const double above = A::targetOutputGain(k);
     EXPECT_NEAR(below, above, 1e-9) << x;
   }
   GainLine(k, -40.0 / 0.833);
-  EXPECT_NEAR(k.TargetOutputGain(), 0.01, 1e-12);
+  EXPECT_NEAR(A::targetOutputGain(k), 0.01, 1e-12);
 }
 
 TEST(GainTaper, PrintsEveryCallWithTheExactFormat)
@@ -132,9 +140,9 @@ TEST(OnParamChange, OtherIndexesDoNothing)
     k.OnParamChange(idx);
     std::fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(k.TargetFrontGain(), 1.0);
-    EXPECT_EQ(k.TargetBackGain(), 1.0);
-    EXPECT_EQ(k.TargetOutputGain(), 1.0);
+    EXPECT_EQ(A::targetFrontGain(k), 1.0);
+    EXPECT_EQ(A::targetBackGain(k), 1.0);
+    EXPECT_EQ(A::targetOutputGain(k), 1.0);
     EXPECT_EQ(k.GetParam(kPolarPattern)->Value(), 0.3);
   }
 }

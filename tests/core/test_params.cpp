@@ -6,14 +6,14 @@
 #include <cmath>
 #include <cstring>
 
-TEST(IParam, NormalisedSetterLimitsToMaximumOnly)
+TEST(IParam, NormalisedSetterLimitsToBothEnds)
 {
   IParam p;
   p.InitDouble("Output Gain", 0.0, -60.0, 0.0, 1.0 / 4096, "dB", "", 1.0);
   struct Case { double normalized; double value; };
   const Case cases[] = {
-    {0.0, -60.0}, {1.0, 0.0}, {0.5, -30.0}, {1.5, 0.0}, {-0.5, -90.0},
-    {static_cast<double>(0.9f), -60.0 + static_cast<double>(0.9f) * 60.0},
+    {0.0, -60.0}, {1.0, 0.0}, {0.5, -30.0}, {1.5, 0.0}, {-0.5, -60.0}, {-1e30, -60.0}, {1e30, 0.0},
+    {-4.9e-324, -60.0}, {static_cast<double>(0.9f), -60.0 + static_cast<double>(0.9f) * 60.0},
   };
   for (const Case& c : cases)
   {

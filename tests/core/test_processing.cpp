@@ -77,7 +77,7 @@ TEST(Smoothing, GlideFromOneToMinusOneInSteps)
   for (double e : expected)
   {
     b.Run(k);
-    EXPECT_EQ(k.FrontGain(), e);
+    EXPECT_EQ(A::frontGain(k), e);
   }
 }
 
@@ -102,7 +102,7 @@ TEST(Processing, EachSampleFollowsTheSpecifiedArithmetic)
   b.Run(k);
 
   // Reference: the rule step by step, as plain scalar code.
-  double tf = k.TargetFrontGain(), tb = k.TargetBackGain(), to = k.TargetOutputGain();
+  double tf = A::targetFrontGain(k), tb = A::targetBackGain(k), to = A::targetOutputGain(k);
   double f = 1, bk = 1, o = 1, p1 = 0, p2 = 0, q1 = 0, q2 = 0;
   const double s = 16.0 / 44100.0, decay = std::pow(10.0, -1.0 / 44100.0);
   auto adj = [s](double t, double c) { return std::fabs(t - c) <= s ? t : (c > t ? c - s : c + s); };
@@ -123,13 +123,13 @@ TEST(Processing, EachSampleFollowsTheSpecifiedArithmetic)
     if (y > q1) q1 = y;
     if (y > q2) q2 = y;
   }
-  EXPECT_EQ(k.FrontGain(), tf);
-  EXPECT_EQ(k.BackGain(), tb);
-  EXPECT_EQ(k.OutputGain(), to);
-  EXPECT_EQ(k.PeakIn1(), p1);
-  EXPECT_EQ(k.PeakIn2(), p2);
-  EXPECT_EQ(k.PeakOut1(), q1);
-  EXPECT_EQ(k.PeakOut2(), q2);
+  EXPECT_EQ(A::frontGain(k), tf);
+  EXPECT_EQ(A::backGain(k), tb);
+  EXPECT_EQ(A::outputGain(k), to);
+  EXPECT_EQ(A::peakIn1(k), p1);
+  EXPECT_EQ(A::peakIn2(k), p2);
+  EXPECT_EQ(A::peakOut1(k), q1);
+  EXPECT_EQ(A::peakOut2(k), q2);
 }
 
 TEST(Processing, BackInvertedGivesDifference)
@@ -165,9 +165,9 @@ TEST(Processing, SplitBlocksEqualOneBlock)
   }
   EXPECT_EQ(a.out1, b.out1);
   EXPECT_EQ(a.out2, b.out2);
-  EXPECT_EQ(whole.FrontGain(), split.FrontGain());
-  EXPECT_EQ(whole.PeakOut1(), split.PeakOut1());
-  EXPECT_EQ(whole.PeakIn2(), split.PeakIn2());
+  EXPECT_EQ(A::frontGain(whole), A::frontGain(split));
+  EXPECT_EQ(A::peakOut1(whole), A::peakOut1(split));
+  EXPECT_EQ(A::peakIn2(whole), A::peakIn2(split));
 }
 
 TEST(Processing, InPlaceEqualsSeparateBuffers)
@@ -185,9 +185,9 @@ TEST(Processing, InPlaceEqualsSeparateBuffers)
   inplace.ProcessDoubleReplacing(ins, ins, static_cast<int>(b1.size()));
   EXPECT_EQ(a.out1, b1);
   EXPECT_EQ(a.out2, b2);
-  EXPECT_EQ(sep.PeakIn1(), inplace.PeakIn1());
-  EXPECT_EQ(sep.PeakIn2(), inplace.PeakIn2());
-  EXPECT_EQ(sep.PeakOut1(), inplace.PeakOut1());
+  EXPECT_EQ(A::peakIn1(sep), A::peakIn1(inplace));
+  EXPECT_EQ(A::peakIn2(sep), A::peakIn2(inplace));
+  EXPECT_EQ(A::peakOut1(sep), A::peakOut1(inplace));
 }
 
 // Buffers that share memory one sample apart: every sample is still read
@@ -205,7 +205,7 @@ TEST(Processing, PartlyOverlappingBuffersKeepTheSampleOrder)
   // Output 1 one sample ahead of input 1; output 2 onto input 2 itself.
   double* ins[2] = {mem1.data(), mem2.data()};
   double* outs[2] = {mem1.data() + 1, mem2.data()};
-  const double f = k.FrontGain(), bk = k.BackGain(), o = k.OutputGain();
+  const double f = A::frontGain(k), bk = A::backGain(k), o = A::outputGain(k);
   k.ProcessDoubleReplacing(ins, outs, n);
   for (int i = 0; i < n; ++i)
   {
@@ -227,9 +227,9 @@ TEST(Processing, EmptyOrNegativeBlockChangesNothing)
     b.Run(k, 0, n);
     EXPECT_EQ(b.out1, std::vector<double>(4, 123.0));
     EXPECT_EQ(b.out2, std::vector<double>(4, 456.0));
-    EXPECT_EQ(k.FrontGain(), 1.0);
-    EXPECT_EQ(k.BackGain(), 1.0);
-    EXPECT_EQ(k.PeakIn1(), 0.0);
+    EXPECT_EQ(A::frontGain(k), 1.0);
+    EXPECT_EQ(A::backGain(k), 1.0);
+    EXPECT_EQ(A::peakIn1(k), 0.0);
   }
 }
 
@@ -245,7 +245,7 @@ TEST(PeakRegisters, SignedComparisonAndDecay)
   {
     b.in1[0] = samples[i];
     b.Run(k);
-    EXPECT_EQ(k.PeakIn1(), expected[i]);
+    EXPECT_EQ(A::peakIn1(k), expected[i]);
   }
 }
 
@@ -259,11 +259,11 @@ TEST(PeakRegisters, NegativeSignalNeverRaisesAndNaNNeverEnters)
     b.in2[i] = (i % 2) ? std::nan("") : 0.25;
   }
   b.Run(k);
-  EXPECT_EQ(k.PeakIn1(), 0.0);
-  EXPECT_FALSE(std::isnan(k.PeakIn2()));
-  EXPECT_GT(k.PeakIn2(), 0.2);
-  EXPECT_FALSE(std::isnan(k.PeakOut1()));
-  EXPECT_FALSE(std::isnan(k.PeakOut2()));
+  EXPECT_EQ(A::peakIn1(k), 0.0);
+  EXPECT_FALSE(std::isnan(A::peakIn2(k)));
+  EXPECT_GT(A::peakIn2(k), 0.2);
+  EXPECT_FALSE(std::isnan(A::peakOut1(k)));
+  EXPECT_FALSE(std::isnan(A::peakOut2(k)));
   EXPECT_TRUE(std::isnan(b.out1[1])); // the output itself carries the NaN
 }
 
@@ -275,5 +275,5 @@ TEST(PeakRegisters, DecayIsTwentyDbPerSecondAt44k1)
   impulse.Run(k);
   Block silence(44100);
   silence.Run(k);
-  EXPECT_NEAR(k.PeakIn1(), 0.1, 1e-9);
+  EXPECT_NEAR(A::peakIn1(k), 0.1, 1e-9);
 }

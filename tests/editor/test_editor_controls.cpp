@@ -1,5 +1,7 @@
 #include "EditorFixture.h"
+#include "VirtualSlots.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -79,7 +81,7 @@ TEST_F(MeterTest, BreakpointsOfTheInverseTaper)
   {
     plug.GetParam(kOutputGain)->Set(g);
     Printed([&] { plug.OnParamChange(kOutputGain); });
-    EXPECT_NEAR(IBitmapMeter::LevelForPeak(plug.TargetOutputGain()), g / 60.0 + 1.0, 1e-12) << g;
+    EXPECT_NEAR(IBitmapMeter::LevelForPeak(A::targetOutputGain(plug)), g / 60.0 + 1.0, 1e-12) << g;
   }
 }
 
@@ -172,7 +174,7 @@ TEST_F(MouseTest, DoubleClickOnAPatternButtonSelectsOnce)
   });
   EXPECT_EQ(out, "0.500000\n");
   EXPECT_EQ(PatternValue(), 0.5);
-  EXPECT_EQ(plug.TargetBackGain(), -1.0);
+  EXPECT_EQ(A::targetBackGain(plug), -1.0);
 }
 
 TEST_F(MouseTest, HoverLightsAButtonUntilThePointerLeaves)
@@ -224,4 +226,42 @@ TEST_F(MouseTest, InfoButtonOpensTheProductPageOnce)
   gui->OnMouseUp(533, 34, &left);
   gui->OnMouseDblClick(520, 20, &left);
   EXPECT_EQ(gui->OpenedURLs().size(), 1u);
+}
+
+// ---------------------------------------------------------------------------
+// Virtual operations
+
+TEST_F(EditorFixture, CustomControlsOverrideOnlyTheirOwnSlots)
+{
+  using slots::SlotOf;
+  const IControl base(&plug, IRECT());
+  const std::ptrdiff_t mouseDown = SlotOf(&IControl::OnMouseDown), over = SlotOf(&IControl::OnMouseOver),
+                       out = SlotOf(&IControl::OnMouseOut), draw = SlotOf(&IControl::Draw),
+                       last = SlotOf(&IControl::SetAuxParamValueFromPlug);
+  const IControl* button = Control(A::patternButtonControls(plug)[0]);
+  const IControl* meter = Control(A::meterControls(plug)[0]);
+  const IControl* info = nullptr;
+  for (int i = 0; i < gui->NControls(); ++i)
+    if (dynamic_cast<IInfoButton*>(Control(i))) info = Control(i);
+  ASSERT_NE(dynamic_cast<const IPatternSelect*>(button), nullptr);
+  ASSERT_NE(dynamic_cast<const IBitmapMeter*>(meter), nullptr);
+  ASSERT_NE(info, nullptr);
+
+  struct Case
+  {
+    const char* what;
+    const IControl* control;
+    std::vector<std::ptrdiff_t> own;
+  };
+  const Case cases[] = {
+    {"pattern button", button, {mouseDown, over, out, draw}},
+    {"information button", info, {mouseDown, over, out, draw}},
+    {"meter", meter, {draw}},
+  };
+  for (const Case& c : cases)
+    for (std::ptrdiff_t slot = 2; slot <= last; ++slot)
+    {
+      const bool own = std::find(c.own.begin(), c.own.end(), slot) != c.own.end();
+      EXPECT_EQ(slots::Entry(c.control, slot) != slots::Entry(&base, slot), own) << c.what << ", slot " << slot;
+    }
 }

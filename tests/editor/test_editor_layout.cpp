@@ -95,6 +95,27 @@ TEST_F(LayoutTest, HostAutomationIsShownSnapped)
   EXPECT_EQ(Control(14)->GetValue(), 0.5);
 }
 
+TEST_F(LayoutTest, HostValuesOutsideTheRangeAreShownAtItsEnds)
+{
+  vst2::AEffect* effect = plug.GetAEffect();
+  auto* display = dynamic_cast<IBitmapControl*>(Control(27));
+  struct Case { float pattern, gain; double slider, display, handles; };
+  const Case cases[] = {{-0.1f, -0.1f, 0.0, 1.0, 0.0}, {-1e30f, -1.0f, 0.0, 1.0, 0.0}, {1.5f, 1e30f, 1.0, 0.0, 1.0}};
+  for (const Case& c : cases)
+  {
+    effect->setParameter(effect, kPolarPattern, 0.5f);
+    effect->setParameter(effect, kOutputGain, 0.5f);
+    effect->setParameter(effect, kPolarPattern, c.pattern);
+    effect->setParameter(effect, kOutputGain, c.gain);
+    EXPECT_EQ(Control(17)->GetValue(), c.slider) << c.pattern;
+    EXPECT_EQ(display->GetValue(), c.display) << c.pattern;
+    EXPECT_EQ(Control(13)->GetValue(), c.handles) << c.gain;
+    EXPECT_EQ(Control(14)->GetValue(), c.handles) << c.gain;
+    EXPECT_EQ(PatternValue(), c.slider) << c.pattern;
+    EXPECT_EQ(GainValue(), -60.0 + 60.0 * c.handles) << c.gain;
+  }
+}
+
 TEST_F(LayoutTest, StateLoadShowsThePattern)
 {
   // A program chunk for pattern 0.25, -12 dB.

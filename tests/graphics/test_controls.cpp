@@ -1,5 +1,6 @@
 // The control base, the image control's frame choice and the fader.
 #include "GraphicsTestSupport.h"
+#include "VirtualSlots.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,57 @@ TEST(Control, Defaults)
   EXPECT_EQ(t->mColor, IColor(255, 0, 0, 0));
   EXPECT_EQ(t->mTextEntryBGColor, IColor(255, 255, 255, 255));
   EXPECT_EQ(t->mTextEntryFGColor, IColor(255, 0, 0, 0));
+}
+
+TEST(Control, VirtualOperationsInTheirSlotOrder)
+{
+  using slots::SlotOf;
+  const std::ptrdiff_t order[] = {
+    SlotOf(&IControl::OnMouseDown), SlotOf(&IControl::OnMouseUp), SlotOf(&IControl::OnMouseDrag),
+    SlotOf(&IControl::OnMouseDblClick), SlotOf(&IControl::OnMouseWheel), SlotOf(&IControl::OnKeyDown),
+    SlotOf(&IControl::OnMouseOver), SlotOf(&IControl::OnMouseOut), SlotOf(&IControl::Draw),
+    SlotOf(&IControl::SetValueFromPlug), SlotOf(&IControl::SetValueFromUserInput),
+    SlotOf(&IControl::TextFromTextEntry), SlotOf(&IControl::Hide), SlotOf(&IControl::GrayOut),
+    SlotOf(&IControl::IsHit), SlotOf(&IControl::SetDirty), SlotOf(&IControl::SetClean), SlotOf(&IControl::IsDirty),
+    SlotOf(&IControl::OnGUIIdle), SlotOf(&IControl::SetAuxParamValueFromPlug),
+  };
+  // Slots 0 and 1 are the destructor's.
+  for (size_t i = 0; i < std::size(order); ++i) EXPECT_EQ(order[i], static_cast<std::ptrdiff_t>(i) + 2) << i;
+}
+
+TEST(Control, AuxiliaryParametersFollowThePlugInSide)
+{
+  RecordingPlug plug;
+  IGraphics g(&plug, 100, 100);
+  auto* c = new PlainControl(&plug, 0);
+  c->AddAuxParam(1);
+  c->AddAuxParam(0);
+  g.AttachControl(c);
+  ASSERT_EQ(c->NAuxParams(), 2);
+  EXPECT_EQ(c->GetAuxParam(0)->mParamIdx, 1);
+  EXPECT_EQ(c->GetAuxParam(2), nullptr);
+  EXPECT_EQ(c->GetAuxParam(-1), nullptr);
+
+  c->SetClean();
+  g.SetParameterFromPlug(1, 0.25, true);
+  EXPECT_EQ(c->GetAuxParam(0)->mValue.load(), 0.25);
+  EXPECT_EQ(c->GetAuxParam(1)->mValue.load(), 0.0);
+  EXPECT_EQ(c->GetValue(), 0.0);
+  EXPECT_TRUE(c->IsDirty());
+
+  // Its own parameter and the auxiliary one that follows it take the value.
+  c->SetClean();
+  g.SetParameterFromPlug(0, 0.75, true);
+  EXPECT_EQ(c->GetValue(), 0.75);
+  EXPECT_EQ(c->GetAuxParam(1)->mValue.load(), 0.75);
+
+  // The same value again marks nothing; a place outside the list is ignored.
+  c->SetClean();
+  c->SetAuxParamValueFromPlug(0, 0.25);
+  c->SetAuxParamValueFromPlug(2, 0.5);
+  c->SetAuxParamValueFromPlug(-1, 0.5);
+  EXPECT_FALSE(c->IsDirty());
+  EXPECT_TRUE(plug.log.empty()) << "nothing is handed on to the plug-in";
 }
 
 TEST(Control, IsHitTakesLeftAndTopButNotRightAndBottom)

@@ -25,7 +25,7 @@ public:
     double v;
     {
       WDL_MutexLock lock(mKalvex->GetMutex());
-      v = mKalvex->PeakIn1();
+      v = KalvexTestAccess::peakIn1(*mKalvex);
     }
     IRECT dest = mRECT;
     const int bar = static_cast<int>(std::min(v, 1.0) * mRECT.H());

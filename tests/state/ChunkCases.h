@@ -66,8 +66,8 @@ inline std::vector<Case> Cases()
     {"bank name length larger than the chunk", 0, Cat({Header(), Entry(100, "-", 1, rec)}), 0, 0, 0, 0, 0, ""},
     {"bank name longer than the name field", 0, Cat({Header(), Entry(300, longName, 1, rec)}), 1, 0.25, -12, 0.25, -12, longName.substr(0, 255)},
     {"bank name up to its first zero", 0, Cat({Header(), Entry(3, std::string("x\0y", 3), 1, rec)}), 1, 0.25, -12, 0.25, -12, "x"},
-    {"bank entry not initialised: slot takes the current values", 0, Cat({Header(), Entry(1, "-", 0, {})}), 1,
-     kEarlierPattern, kEarlierGain, kEarlierPattern, kEarlierGain, "-"},
+    {"bank entry not initialised: the preset's stored record comes back", 0, Cat({Header(), Entry(1, "-", 0, {})}), 1,
+     0, 0, 0, 0, "-"},
   };
 }
 

@@ -3,6 +3,7 @@
 // reader, and the order in which the plug-in hears of a restore.
 #include "ChunkCases.h"
 #include "Kalvex.h"
+#include "KalvexTestAccess.h"
 #include "Probe.h"
 #include "StateBytes.h"
 
@@ -15,6 +16,7 @@
 #include <string>
 
 using namespace statebytes;
+using A = KalvexTestAccess;
 
 namespace
 {
@@ -172,9 +174,9 @@ TEST(ParameterRecord, KalvexSnapsOnRestoreAndSavesTheSnappedValue)
     EXPECT_EQ(k.UnserializeState(&chunk, 0), c.result);
     EXPECT_EQ(k.GetParam(kPolarPattern)->Value(), c.pattern);
     EXPECT_EQ(k.GetParam(kOutputGain)->Value(), c.gain);
-    EXPECT_EQ(k.TargetFrontGain(), c.front);
-    EXPECT_EQ(k.TargetBackGain(), c.back);
-    EXPECT_DOUBLE_EQ(k.TargetOutputGain(), c.out);
+    EXPECT_EQ(A::targetFrontGain(k), c.front);
+    EXPECT_EQ(A::targetBackGain(k), c.back);
+    EXPECT_DOUBLE_EQ(A::targetOutputGain(k), c.out);
     ByteChunk saved;
     ASSERT_TRUE(k.SerializeState(&saved));
     EXPECT_EQ(FromChunk(saved), Record(c.pattern, c.gain));
@@ -324,6 +326,8 @@ TEST(Presets, BankReader)
     {"second without a name takes the first's", Cat({Entry(3, "one", 1, recA), Entry(0, "", 1, recB)}), 45, "one", "one", 0.25, -12, 0.75, -33, true},
     {"name up to its first zero", Cat({Entry(3, std::string("a\0b", 3), 1, recA), Entry(3, "two", 1, recB)}), 48, "a", "two", 0.25, -12, 0.75, -33, true},
     {"second flag 0 keeps its stored record", Cat({Entry(3, "one", 1, recA), Entry(3, "two", 0, {})}), 32, "one", "two", 0.25, -12, 0.875, -50, false},
+    {"first flag 0: its stored record comes back, not the values read after it",
+     Cat({Entry(3, "one", 0, {}), Entry(3, "two", 1, recB)}), 32, "one", "two", 0.125, -40, 0.75, -33, true},
     {"second record short: preset 1 keeps its record",
      Cat({Entry(3, "one", 1, recA), Entry(3, "two", 1, Double(0.75))}), -1, "one", "two", 0.25, -12, 0.875, -50, true},
     {"first record short: values put back from preset 0",
@@ -520,16 +524,16 @@ vst2::VstIntPtr SetChunk(Kalvex& k, int index, const Bytes& b)
 
 // The targets that the mapping gives for these values, from an instance
 // that was handed them directly.
-void ExpectTargetsOf(const Kalvex& k, double pattern, double gain)
+void ExpectTargetsOf(Kalvex& k, double pattern, double gain)
 {
   Kalvex ref{IPlugInstanceInfo()};
   ref.GetParam(kPolarPattern)->Set(pattern);
   ref.GetParam(kOutputGain)->Set(gain);
   ref.OnParamChange(kPolarPattern);
   ref.OnParamChange(kOutputGain);
-  EXPECT_EQ(k.TargetFrontGain(), ref.TargetFrontGain());
-  EXPECT_EQ(k.TargetBackGain(), ref.TargetBackGain());
-  EXPECT_EQ(k.TargetOutputGain(), ref.TargetOutputGain());
+  EXPECT_EQ(A::targetFrontGain(k), A::targetFrontGain(ref));
+  EXPECT_EQ(A::targetBackGain(k), A::targetBackGain(ref));
+  EXPECT_EQ(A::targetOutputGain(k), A::targetOutputGain(ref));
 }
 } // namespace
 
@@ -570,9 +574,9 @@ TEST(KalvexChunks, RoundTripGivesTheSameValuesAndTargets)
       ASSERT_EQ(SetChunk(b, index, chunk), 1);
       EXPECT_EQ(b.GetParam(kPolarPattern)->Value(), a.GetParam(kPolarPattern)->Value());
       EXPECT_EQ(b.GetParam(kOutputGain)->Value(), a.GetParam(kOutputGain)->Value());
-      EXPECT_EQ(b.TargetFrontGain(), a.TargetFrontGain());
-      EXPECT_EQ(b.TargetBackGain(), a.TargetBackGain());
-      EXPECT_EQ(b.TargetOutputGain(), a.TargetOutputGain());
+      EXPECT_EQ(A::targetFrontGain(b), A::targetFrontGain(a));
+      EXPECT_EQ(A::targetBackGain(b), A::targetBackGain(a));
+      EXPECT_EQ(A::targetOutputGain(b), A::targetOutputGain(a));
     }
   }
 }

@@ -10,6 +10,9 @@
 #include <cstring>
 #include <random>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 using namespace vst2;
 using namespace statebytes;
 using hostkit::VstInstance;
@@ -281,11 +284,41 @@ TEST(VstState, ProgramNameGetAndSet)
   EXPECT_EQ(q.SetChunk(0, bank), 1);
   EXPECT_EQ(q.GetString(effGetProgramName), "Room A");
 
-  // A host's field holds 24 bytes; the preset keeps the longer name.
+  // A host's field holds 24 bytes; the preset takes those, not the rest.
   std::string longName(40, 'L');
   p.Dispatch(effSetProgramName, 0, 0, longName.data());
   EXPECT_EQ(p.GetString(effGetProgramName), std::string(23, 'L'));
-  EXPECT_EQ(p.GetChunk(0).size(), 8u + 4u + 40u + 1u + 16u);
+  EXPECT_EQ(p.GetChunk(0).size(), 8u + 4u + 24u + 1u + 16u);
   p.Dispatch(effSetProgramName, 0, 0, nullptr);
   EXPECT_EQ(p.GetString(effGetProgramName), std::string(23, 'L'));
+}
+
+TEST(VstState, ProgramNameOfAFullFieldRightBeforeAnUnmappedPage)
+{
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  void* mem = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(mem, MAP_FAILED);
+  char* guard = static_cast<char*>(mem) + page;
+  ASSERT_EQ(mprotect(guard, page, PROT_NONE), 0);
+  // 24 bytes and no terminator: the next byte would fault.
+  char* name = guard - kVstMaxProgNameLen;
+  const std::string full = "ABCDEFGHIJKLMNOPQRSTUVWX";
+  ASSERT_EQ(full.size(), static_cast<size_t>(kVstMaxProgNameLen));
+  std::memcpy(name, full.data(), full.size());
+
+  VstInstance p;
+  ASSERT_TRUE(p.Open(Module()));
+  p.Dispatch(effSetProgramName, 0, 0, name);
+  Bytes bank = p.GetChunk(0);
+  ASSERT_GE(bank.size(), 36u);
+  EXPECT_EQ(Bytes(bank.begin() + 8, bank.begin() + 36), Cat({Int32(24), Bytes(full.begin(), full.end())}));
+  EXPECT_EQ(p.GetString(effGetProgramName), full.substr(0, 23));
+
+  // A zero byte within the 24 ends the name there.
+  name[5] = '\0';
+  p.Dispatch(effSetProgramName, 0, 0, name);
+  EXPECT_EQ(p.GetString(effGetProgramName), "ABCDE");
+  bank = p.GetChunk(0);
+  EXPECT_EQ(Bytes(bank.begin() + 8, bank.begin() + 17), Cat({Int32(5), Bytes(full.begin(), full.begin() + 5)}));
+  munmap(mem, 2 * page);
 }

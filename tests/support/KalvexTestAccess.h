@@ -1,22 +1,25 @@
 #pragma once
-// Reaches into the plug-in's state where a test must set up a situation
-// (a large smoothing step, a given peak value) that no parameter produces.
+// Reaches into the plug-in's state where a test must read it (targets,
+// current gains, peak registers) or set up a situation (a large smoothing
+// step, a given peak value) that no parameter produces.
 
 #include "Kalvex.h"
 
 struct KalvexTestAccess
 {
-  static double& smoothingStep(Kalvex& k) { return k.smoothingStep; }
-  static double& peakDecay(Kalvex& k) { return k.peakDecay; }
-  static double& peakIn1(Kalvex& k) { return k.peakIn1; }
-  static double& frontGain(Kalvex& k) { return k.frontGain; }
   static double& targetFrontGain(Kalvex& k) { return k.targetFrontGain; }
   static double& targetBackGain(Kalvex& k) { return k.targetBackGain; }
-  static double& targetOutputGain(Kalvex& k) { return k.targetOutputGain; }
-  static int* meterControls(Kalvex& k) { return k.meterControls; }
+  static double& frontGain(Kalvex& k) { return k.frontGain; }
+  static double& backGain(Kalvex& k) { return k.backGain; }
+  static double& smoothingStep(Kalvex& k) { return k.smoothingStep; }
+  static double& peakIn1(Kalvex& k) { return k.peakIn1; }
   static double& peakIn2(Kalvex& k) { return k.peakIn2; }
   static double& peakOut1(Kalvex& k) { return k.peakOut1; }
   static double& peakOut2(Kalvex& k) { return k.peakOut2; }
+  static double& peakDecay(Kalvex& k) { return k.peakDecay; }
+  static double& targetOutputGain(Kalvex& k) { return k.targetOutputGain; }
+  static double& outputGain(Kalvex& k) { return k.outputGain; }
+  static int* meterControls(Kalvex& k) { return k.meterControls; }
   static int patternSliderControl(Kalvex& k) { return k.patternSliderControl; }
   static int patternDisplayControl(Kalvex& k) { return k.patternDisplayControl; }
   static const int* patternButtonControls(Kalvex& k) { return k.patternButtonControls; }

@@ -158,3 +158,42 @@ TEST(VstModule, TwoInstancesFromTwoThreadsKeepTheirOwnState)
   EXPECT_EQ(b.GetParameter(1), 0.0f);
   EXPECT_EQ(a.Automations().size(), 0u);
 }
+
+TEST(VstModule, NormalisedValuesBelowZeroGiveNoGainAboveOne)
+{
+  // The back capsule alone at -20 dBFS, the value automated in blocks of
+  // 32 samples for one second: the pattern acts as 0, omni at unit gain.
+  for (float v : {-0.1f, -1.0f, -1e30f})
+  {
+    SCOPED_TRACE(v);
+    VstInstance p;
+    ASSERT_TRUE(p.Open(Module(), 44100.0, 32));
+    p.Resume();
+    std::vector<float> in1(32, 0.0f), in2(32, 0.1f), o1(32), o2(32);
+    float* ins[2] = {in1.data(), in2.data()};
+    float* outs[2] = {o1.data(), o2.data()};
+    for (int block = 0; block < 44100 / 32; ++block)
+    {
+      p.SetParameter(0, v);
+      p.Effect()->processReplacing(p.Effect(), ins, outs, 32);
+      for (int i = 0; i < 32; ++i)
+      {
+        ASSERT_EQ(o1[i], 0.1f) << block;
+        ASSERT_EQ(o2[i], 0.1f) << block;
+      }
+    }
+    EXPECT_EQ(p.GetParameter(0), 0.0f);
+    EXPECT_EQ(p.GetString(effGetParamDisplay, 0), "0.000000");
+
+    // The gain below 0 is the bottom of its range, -60 dB.
+    p.SetParameter(1, v);
+    EXPECT_EQ(p.GetParameter(1), 0.0f);
+    EXPECT_EQ(p.GetString(effGetParamDisplay, 1), "-60.000000");
+    for (int block = 0; block < 44100 / 32; ++block)
+    {
+      p.Effect()->processReplacing(p.Effect(), ins, outs, 32);
+      for (int i = 0; i < 32; ++i) ASSERT_LE(std::fabs(o1[i]), 0.1f) << block;
+    }
+    EXPECT_EQ(o1[31], static_cast<float>(static_cast<double>(0.1f) * 0.001));
+  }
+}

@@ -43,7 +43,7 @@ std::unique_ptr<AAX_CParameter> AAX_CParameter::MakeNumber(const char* id, const
 
 void AAX_CParameter::SetNormalized(double value)
 {
-  if (std::isnan(value)) return;
+  if (!std::isfinite(value)) return;
   mValue.store(std::fmin(std::fmax(value, 0.0), 1.0), std::memory_order_release);
 }
 

@@ -31,7 +31,7 @@ public:
 
   double Normalized() const { return mValue.load(std::memory_order_acquire); }
   bool IsOn() const { return Normalized() >= 0.5; }
-  // Clamped to 0..1; a value that is not a number is ignored.
+  // Clamped to 0..1; a value that is not finite is ignored.
   void SetNormalized(double value);
 
   // Value text as a host shows it, e.g. "-12.00 dB" or "On".
