@@ -2,6 +2,7 @@
 // A plug-in parameter: value in its own units, range, step, label.
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 class IParam
@@ -23,8 +24,12 @@ public:
   double Value() const { return mValue; }
 
   // Hosts hand in normalised values outside [0, 1]; every path limits them
-  // with this before use. A NaN stays a NaN for the caller to ignore.
-  static double LimitNormalized(double normalized) { return std::clamp(normalized, 0.0, 1.0); }
+  // with this before use. A value that is not finite passes unchanged, for
+  // the setter to ignore.
+  static double LimitNormalized(double normalized)
+  {
+    return std::isfinite(normalized) ? std::clamp(normalized, 0.0, 1.0) : normalized;
+  }
 
   // From a normalised value, limited first, so the result lies within the
   // range. A value that is not finite leaves the parameter as it was.

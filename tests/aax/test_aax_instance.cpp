@@ -143,9 +143,13 @@ TEST(AaxParams, EveryPathLimitsToTheRangeAndIgnoresWhatIsNotFinite)
   EXPECT_EQ(v, 0.0);
   plug.SetParameterFromGUI(1, 1.5);
   EXPECT_EQ(plug.GetParam(1)->Value(), 0.0);
+  const double inf = std::numeric_limits<double>::infinity();
+  plug.SetParameterFromGUI(1, -inf);
+  EXPECT_EQ(plug.GetParam(1)->Value(), 0.0);
+  plug.GetParameterNormalizedValue("2", &v);
+  EXPECT_EQ(v, 1.0);
 
   plug.changes.clear();
-  const double inf = std::numeric_limits<double>::infinity();
   for (double bad : {inf, -inf, std::numeric_limits<double>::quiet_NaN()})
   {
     ASSERT_EQ(plug.UpdateParameterNormalizedValue("2", bad, AAX_eUpdateSource_Parameter), AAX_SUCCESS);

@@ -10,8 +10,13 @@
 #include <cstring>
 #include <random>
 
+#ifdef _WIN32
+#define NOMINMAX
+#include <windows.h>
+#else
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 using namespace vst2;
 using namespace statebytes;
@@ -51,6 +56,48 @@ void ExpectValues(const VstInstance& p, double pattern, double gain)
   EXPECT_EQ(a, pattern);
   EXPECT_EQ(b, gain);
 }
+
+// Two pages of which the second cannot be read: the last bytes of the first
+// are the last the process may touch.
+class GuardedPage
+{
+public:
+  GuardedPage()
+  {
+#ifdef _WIN32
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    mPage = info.dwPageSize;
+    mMem = VirtualAlloc(nullptr, 2 * mPage, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    DWORD old = 0;
+    mGuarded = mMem && VirtualProtect(End(), mPage, PAGE_NOACCESS, &old);
+#else
+    mPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    mMem = mmap(nullptr, 2 * mPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mMem == MAP_FAILED) mMem = nullptr;
+    mGuarded = mMem && mprotect(End(), mPage, PROT_NONE) == 0;
+#endif
+  }
+  ~GuardedPage()
+  {
+    if (!mMem) return;
+#ifdef _WIN32
+    VirtualFree(mMem, 0, MEM_RELEASE);
+#else
+    munmap(mMem, 2 * mPage);
+#endif
+  }
+  GuardedPage(const GuardedPage&) = delete;
+  GuardedPage& operator=(const GuardedPage&) = delete;
+
+  bool Guarded() const { return mGuarded; }
+  char* End() const { return static_cast<char*>(mMem) + mPage; }
+
+private:
+  size_t mPage = 0;
+  void* mMem = nullptr;
+  bool mGuarded = false;
+};
 
 const Bytes kQuarterMinus12 = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xD0, 0x3F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x28, 0xC0};
 } // namespace
@@ -295,13 +342,10 @@ TEST(VstState, ProgramNameGetAndSet)
 
 TEST(VstState, ProgramNameOfAFullFieldRightBeforeAnUnmappedPage)
 {
-  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  void* mem = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(mem, MAP_FAILED);
-  char* guard = static_cast<char*>(mem) + page;
-  ASSERT_EQ(mprotect(guard, page, PROT_NONE), 0);
+  GuardedPage mem;
+  ASSERT_TRUE(mem.Guarded());
   // 24 bytes and no terminator: the next byte would fault.
-  char* name = guard - kVstMaxProgNameLen;
+  char* name = mem.End() - kVstMaxProgNameLen;
   const std::string full = "ABCDEFGHIJKLMNOPQRSTUVWX";
   ASSERT_EQ(full.size(), static_cast<size_t>(kVstMaxProgNameLen));
   std::memcpy(name, full.data(), full.size());
@@ -320,5 +364,4 @@ TEST(VstState, ProgramNameOfAFullFieldRightBeforeAnUnmappedPage)
   EXPECT_EQ(p.GetString(effGetProgramName), "ABCDE");
   bank = p.GetChunk(0);
   EXPECT_EQ(Bytes(bank.begin() + 8, bank.begin() + 17), Cat({Int32(5), Bytes(full.begin(), full.begin() + 5)}));
-  munmap(mem, 2 * page);
 }
