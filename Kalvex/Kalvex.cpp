@@ -1,5 +1,6 @@
 #include "Kalvex.h"
 
+#include "KalvexMath.h"
 #include "KalvexResources.h"
 #include "core/IPlugMath.h"
 
@@ -8,8 +9,6 @@
 #include "platform/win/IPlugWinModule.h"
 #endif
 
-#include <cfloat>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -123,20 +122,13 @@ void Kalvex::OnParamChange(int paramIdx)
   if (paramIdx == kPolarPattern)
   {
     IParam* param = GetParam(kPolarPattern);
-    const double p = std::round(param->Value() * 128.0) * 0.0078125;
+    const double p = SnapPattern(param->Value());
     // The parameter keeps the clamped value; the mapping uses p itself.
     param->Set(p < param->GetMin() ? param->GetMin() : (p > param->GetMax() ? param->GetMax() : p));
 
-    if (p < 0.5)
-    {
-      targetFrontGain = 1.0;
-      targetBackGain = 1.0 - 4.0 * p;
-    }
-    else
-    {
-      targetFrontGain = 1.0 - 4.0 * (p - 0.5);
-      targetBackGain = -1.0;
-    }
+    const CapsuleGains gains = GainsForPattern(p);
+    targetFrontGain = gains.front;
+    targetBackGain = gains.back;
 
     if (gui)
     {
@@ -149,16 +141,7 @@ void Kalvex::OnParamChange(int paramIdx)
   else if (paramIdx == kOutputGain)
   {
     const double g = GetParam(kOutputGain)->Value();
-    const double x = 0.833 * g;
-    double y;
-    if (x >= -46.666666666666664 && x <= -40.0)
-      y = (x + 40.0) * 1.5 - 40.0;
-    else if (x < -46.666666666666664)
-      y = (x + 46.666666666666664) / 0.3 - 50.0;
-    else
-      y = x;
-    if (y >= 0.0) y = 0.0;
-    if (y < -60.0) y = -60.0;
+    const double y = OutputLevelDb(g);
     targetOutputGain = Pow10(y / 20.0);
 
     std::printf("Gain=%f->%f (%f)\n", g, y, targetOutputGain);
@@ -346,16 +329,7 @@ IBitmapMeter::IBitmapMeter(IPlugBase* plug, int x, int y, double* peakRegister, 
 
 double IBitmapMeter::LevelForPeak(double value)
 {
-  const double dB = 20.0 * std::log10(value);
-  double t;
-  if (dB >= -50.0 && dB <= -40.0)
-    t = (dB + 40.0) / 1.5 - 40.0;
-  else if (dB <= -50.0)
-    t = (dB + 50.0) * 0.3 - 40.0 - 6.666666666666667;
-  else
-    t = dB;
-  const double gain = t / 0.833;
-  return gain < -60.0 ? 0.0 : gain / 60.0 + 1.0;
+  return MeterLevelForPeak(value);
 }
 
 bool IBitmapMeter::Draw(IGraphics* graphics)
@@ -364,21 +338,13 @@ bool IBitmapMeter::Draw(IGraphics* graphics)
   {
     // Only the read and the clamped store-back share the audio's lock.
     WDL_MutexLock lock(mPlug->GetMutex());
-    v = *peakRegister;
-    if (v >= 1.0)
-    {
-      v = 1.0;
-      *peakRegister = 1.0;
-    }
-    // Written as "not at least" so that nothing unordered reaches log10.
-    if (!(v >= DBL_MIN))
-    {
-      v = DBL_MIN;
-      *peakRegister = DBL_MIN;
-    }
+    const double held = *peakRegister;
+    // A value the meter cannot show is brought into its range for good.
+    v = ShownPeak(held);
+    if (v != held) *peakRegister = v;
   }
   const int height = mRECT.B - mRECT.T;
-  const int bar = static_cast<int>(LevelForPeak(v) * height);
+  const int bar = MeterBarRows(v, height);
   IRECT dest(mRECT.L, mRECT.B - bar, mRECT.R, mRECT.B);
   return graphics->DrawBitmap(&barBitmap, &dest, 0, barBitmap.frameHeight() - bar, &mBlend);
 }

@@ -3,10 +3,9 @@
 // into a chosen polar pattern.
 
 #include "KalvexIdentity.h"
+#include "KalvexMath.h"
 
 #include "../IPlug/graphics/IGraphics.h"
-
-#include <cmath>
 
 #if defined(AAX_API)
 #include "../IPlug/aax/IPlugAAX.h"
@@ -40,8 +39,7 @@ public:
   // One smoothing step of a current value toward its target.
   double gradualAdjust(double target, double current) const
   {
-    if (std::fabs(target - current) <= smoothingStep) return target;
-    return current > target ? current - smoothingStep : current + smoothingStep;
+    return StepTowardTarget(target, current, smoothingStep);
   }
 
 private:

@@ -1,3 +1,5 @@
+#include "KalvexMath.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -148,17 +150,10 @@ constexpr int kFrames = 128;
 constexpr double kCentre = 114.5;     // pixel (114, 114) is the polar origin
 constexpr double kFullRadius = 108.0; // the grid's 0 dB ring
 
-struct Gains
+// The plug-in's pattern mapping, unsnapped, for the value that frame k shows.
+CapsuleGains FrameGains(int k)
 {
-  double front, back;
-};
-
-// Pattern mapping, unsnapped, for the value that frame k shows.
-Gains FrameGains(int k)
-{
-  const double p = 1.0 - (k - 1) / 127.0;
-  if (p < 0.5) return {1.0, 1.0 - 4.0 * p};
-  return {1.0 - 4.0 * (p - 0.5), -1.0};
+  return GainsForPattern(1.0 - (k - 1) / 127.0);
 }
 
 class Strip : public ::testing::Test
@@ -217,7 +212,7 @@ TEST_F(Strip, ExtentAtFrontAndBackFollowsTheCapsuleMix)
   for (int k : {1, 12, 33, 49, 64, 65, 81, 96, 110, 128})
   {
     SCOPED_TRACE(k);
-    const Gains g = FrameGains(k);
+    const CapsuleGains g = FrameGains(k);
     // At 0 degrees the mix picks up the front capsule alone, at 180 the back.
     EXPECT_NEAR(Extent(k, true), kFullRadius * std::fabs(g.front), 1.0);
     EXPECT_NEAR(Extent(k, false), kFullRadius * std::fabs(g.back), 1.0);
@@ -267,24 +262,7 @@ TEST_F(Strip, InvertedLobeHasItsOwnShade)
 // computes it: dB back through the inverse output-gain taper.
 int MeterBar(double dbfs)
 {
-  const double v = std::pow(10.0, dbfs / 20.0);
-  const double db = 20.0 * std::log10(v);
-  double t;
-  if (db >= -50.0 && db <= -40.0)
-  {
-    t = (db + 40.0) / 1.5 - 40.0;
-  }
-  else if (db < -50.0)
-  {
-    t = (db + 50.0) * 0.3 - 40.0 - 6.666666666666667;
-  }
-  else
-  {
-    t = db;
-  }
-  const double gain = t / 0.833;
-  const double level = gain < -60.0 ? 0.0 : gain / 60.0 + 1.0;
-  return static_cast<int>(level * 199);
+  return MeterBarRows(ShownPeak(std::pow(10.0, dbfs / 20.0)), 199);
 }
 
 TEST(MeterScale, MappingMatchesTheLevelTable)
