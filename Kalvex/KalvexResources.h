@@ -1,7 +1,8 @@
 #pragma once
 // The editor's images: resource identifiers and the file names they are
-// loaded with. The Windows resource script and the Linux embedding carry
-// the same files under the same identifiers.
+// loaded with. This is their one table: the build reads each NAME_ID with
+// its NAME_FN from here and writes the Windows resource script and the Linux
+// embedding from them (Kalvex/CMakeLists.txt).
 
 #define BACKGROUND_ID 150
 #define BACKGROUND_FN "resources/img/background.png"
