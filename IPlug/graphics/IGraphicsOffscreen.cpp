@@ -1,6 +1,6 @@
 #include "IGraphicsOffscreen.h"
 
-#include "IImageResources.h"
+#include "graphics/png/PNGWrite.h"
 
 IRECT IGraphicsOffscreen::RedrawDirty()
 {

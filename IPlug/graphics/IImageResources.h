@@ -30,8 +30,3 @@ constexpr size_t kMissingResourceMaxBytes = 7;
 // not a decodable PNG, and for images beyond kMaxImagePixels.
 IBitmapData* DecodePNG(const unsigned char* data, size_t size);
 constexpr int64_t kMaxImagePixels = int64_t(1) << 25;
-
-// Writes RGBA pixels (IBitmapData layout) as a PNG file; false on failure.
-bool WritePNG(const char* path, const uint32_t* pixels, int w, int h);
-// Encodes RGBA pixels as PNG bytes; empty on failure.
-std::vector<unsigned char> EncodePNG(const uint32_t* pixels, int w, int h);

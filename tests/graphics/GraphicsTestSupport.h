@@ -5,6 +5,7 @@
 #include "core/IPlugBase.h"
 #include "graphics/IGraphicsOffscreen.h"
 #include "graphics/IImageResources.h"
+#include "graphics/png/PNGWrite.h"
 
 #include <cstdint>
 #include <functional>

@@ -4,6 +4,7 @@
 
 #include "graphics/IGraphics.h"
 #include "graphics/IImageResources.h"
+#include "graphics/png/PNGWrite.h"
 #include "vst2/IPlugVST.h"
 
 #include <cstring>

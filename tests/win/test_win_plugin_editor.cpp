@@ -12,6 +12,7 @@
 #include "VstHost.h"
 #include "WindowPixels.h"
 #include "graphics/IImageResources.h"
+#include "graphics/png/PNGWrite.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include "Kalvex.h"
 #include "graphics/IGraphicsOffscreen.h"
 #include "graphics/IImageResources.h"
+#include "graphics/png/PNGWrite.h"
 
 #include <gtest/gtest.h>
 

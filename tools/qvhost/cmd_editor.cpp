@@ -5,7 +5,7 @@
 
 #include "commands.h"
 #include "demo.h"
-#include "graphics/IImageResources.h"
+#include "graphics/png/PNGWrite.h"
 #include "host.h"
 #include "options.h"
 
