@@ -41,7 +41,7 @@ struct IPreset
 class IPlugBase
 {
 public:
-  // Kalvex overrides the first four of these, in this order.
+  // A plug-in class overrides the first four of these, in this order.
   virtual ~IPlugBase();
   virtual void Reset();
   virtual void OnParamChange(int paramIdx);

@@ -122,11 +122,11 @@ TEST_F(WinEditor, ChildOfTheHostWindowAtTheEditorSize)
   EXPECT_EQ(rc.bottom - rc.top, 370);
   WNDCLASSEXA wc = {};
   wc.cbSize = sizeof wc;
-  EXPECT_TRUE(GetClassInfoExA(GetModuleHandleA(nullptr), IGraphicsWin::kWindowClassName, &wc));
+  EXPECT_TRUE(GetClassInfoExA(GetModuleHandleA(nullptr), mEditor.GetWindowClassName(), &wc));
   EXPECT_TRUE(wc.style & CS_DBLCLKS);
   mEditor.CloseWindow();
   EXPECT_FALSE(IsWindow(child));
-  EXPECT_FALSE(GetClassInfoExA(GetModuleHandleA(nullptr), IGraphicsWin::kWindowClassName, &wc));
+  EXPECT_FALSE(GetClassInfoExA(GetModuleHandleA(nullptr), mEditor.GetWindowClassName(), &wc));
 }
 
 TEST_F(WinEditor, TimerPaintsDirtyControlsThroughGDI)

@@ -210,6 +210,10 @@ TEST_F(PluginEditor, OpensClosesAndReopensInTheHostWindow)
     EXPECT_EQ(rc.bottom, 370);
     // The window class belongs to the plug-in library, not to the host.
     EXPECT_EQ(reinterpret_cast<HMODULE>(GetClassLongPtrA(child, GCLP_HMODULE)), dll);
+    // Named after the plug-in's effect name.
+    char className[64] = "";
+    GetClassNameA(child, className, sizeof className);
+    EXPECT_STREQ(className, "QuorventaEditorWindow");
     Close();
     EXPECT_FALSE(IsWindow(child));
     EXPECT_EQ(GetWindow(mParent, GW_CHILD), nullptr);

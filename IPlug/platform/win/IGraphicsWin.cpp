@@ -1,6 +1,7 @@
 #include "IGraphicsWin.h"
 
 #include "../../graphics/IImageResources.h"
+#include "core/IPlugBase.h"
 
 #include <shellapi.h>
 #include <wininet.h>
@@ -32,7 +33,8 @@ IBitmapData* LoadPNGResourceWin(HINSTANCE module, int id, const char* name)
 }
 
 IGraphicsWin::IGraphicsWin(IPlugBase* plug, int width, int height, int frameRate)
-  : IGraphics(plug, width, height, frameRate)
+  : IGraphics(plug, width, height, frameRate),
+    mWindowClassName(std::string(plug ? plug->GetEffectName() : "") + "EditorWindow")
 {
 }
 
@@ -56,7 +58,7 @@ bool IGraphicsWin::RegisterWindowClass()
   wc.lpfnWndProc = WndProc;
   wc.hInstance = mHInstance;
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.lpszClassName = kWindowClassName;
+  wc.lpszClassName = mWindowClassName.c_str();
   if (!RegisterClassExA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
   ++gClassUsers;
   mClassRegistered = true;
@@ -67,7 +69,7 @@ void IGraphicsWin::UnregisterWindowClass()
 {
   if (!mClassRegistered) return;
   mClassRegistered = false;
-  if (--gClassUsers == 0) UnregisterClassA(kWindowClassName, mHInstance);
+  if (--gClassUsers == 0) UnregisterClassA(mWindowClassName.c_str(), mHInstance);
 }
 
 void* IGraphicsWin::OpenWindow(void* pParent)
@@ -80,7 +82,7 @@ void* IGraphicsWin::OpenWindow(void* pParent)
   if (!GetBits()) PrepDraw();
   const IRECT full(0, 0, Width(), Height());
   Draw(&full);
-  mPlugWnd = CreateWindowExA(0, kWindowClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+  mPlugWnd = CreateWindowExA(0, mWindowClassName.c_str(), "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                              0, 0, Width(), Height(), static_cast<HWND>(pParent), nullptr, mHInstance, this);
   if (!mPlugWnd)
   {

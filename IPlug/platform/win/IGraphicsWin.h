@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 class IGraphicsWin : public IGraphics
@@ -20,6 +21,8 @@ public:
   void SetHInstance(HINSTANCE hInstance) { mHInstance = hInstance; }
   HINSTANCE GetHInstance() const { return mHInstance; }
   HWND GetHWND() const { return mPlugWnd; }
+  // Named for the plug-in: its effect name followed by "EditorWindow".
+  const char* GetWindowClassName() const { return mWindowClassName.c_str(); }
 
   void* OpenWindow(void* pParent) override;
   void CloseWindow() override;
@@ -27,7 +30,6 @@ public:
   bool OpenURL(const char* url, const char* msgWindowTitle = nullptr, const char* confirmMsg = nullptr,
                const char* errMsgOnFailure = nullptr) override;
 
-  static constexpr const char* kWindowClassName = "QuorventaEditorWindow";
   static constexpr UINT_PTR kTimerID = 2;
 
 protected:
@@ -43,6 +45,7 @@ private:
   bool RegisterWindowClass();
   void UnregisterWindowClass();
 
+  std::string mWindowClassName;
   HINSTANCE mHInstance = nullptr;
   HWND mPlugWnd = nullptr;
   bool mClassRegistered = false;
