@@ -67,11 +67,6 @@ public:
   uint8_t* GetBytes() { return mSize ? mBytes.data() : nullptr; }
   const uint8_t* GetBytes() const { return mSize ? mBytes.data() : nullptr; }
 
-  bool IsEqual(const ByteChunk& other) const
-  {
-    return mSize == other.mSize && (mSize == 0 || std::memcmp(mBytes.data(), other.mBytes.data(), static_cast<size_t>(mSize)) == 0);
-  }
-
 private:
   std::vector<uint8_t> mBytes;
   int mSize = 0;

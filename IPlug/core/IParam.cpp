@@ -20,12 +20,11 @@ int DecimalsForStep(double step)
 } // namespace
 
 void IParam::InitDouble(const char* name, double defaultVal, double minVal, double maxVal, double step,
-                        const char* label, const char* group, double shape)
+                        const char* label, const char* /*group*/, double shape)
 {
   mType = kTypeDouble;
   mName = name ? name : "";
   mLabel = label ? label : "";
-  mGroup = group ? group : "";
   mMin = minVal;
   mMax = std::max(maxVal, minVal);
   mStep = step;

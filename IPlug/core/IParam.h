@@ -44,12 +44,10 @@ public:
   double GetMax() const { return mMax; }
   double GetStep() const { return mStep; }
   double GetDefault() const { return mDefault; }
-  double GetShape() const { return mShape; }
   int GetDisplayPrecision() const { return mDisplayPrecision; }
 
   const char* GetNameForHost() const { return mName.c_str(); }
   const char* GetLabelForHost() const { return mLabel.c_str(); }
-  const char* GetParamGroupForHost() const { return mGroup.c_str(); }
 
   // Display text of the current value with the precision derived from the step.
   void GetDisplayForHost(char* buf, int bufSize) const { GetDisplayForHost(mValue, buf, bufSize); }
@@ -66,5 +64,4 @@ private:
   int mDisplayPrecision = 0;
   std::string mName;
   std::string mLabel;
-  std::string mGroup;
 };

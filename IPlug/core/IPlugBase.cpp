@@ -29,16 +29,14 @@ std::vector<std::pair<int, int>> ParseChannelIO(const char* str)
 
 IPlugBase::IPlugBase(int nParams, const char* channelIOStr, int nPresets, const char* effectName,
                      const char* productName, const char* mfrName, int vendorVersion, int32_t uniqueID,
-                     int32_t mfrID, int latency, bool plugDoesMidi, bool plugDoesChunks, bool plugIsInst)
+                     int32_t mfrID, int /*latency*/, bool plugDoesMidi, bool /*plugDoesChunks*/, bool plugIsInst)
   : mEffectName(effectName ? effectName : ""),
     mProductName(productName ? productName : ""),
     mMfrName(mfrName ? mfrName : ""),
     mVersion(vendorVersion),
     mUniqueID(uniqueID),
     mMfrID(mfrID),
-    mLatency(latency),
     mDoesMIDI(plugDoesMidi),
-    mStateChunks(plugDoesChunks),
     mIsInst(plugIsInst)
 {
   if (mEffectName.size() >= MAX_EFFECT_NAME_LEN) mEffectName.resize(MAX_EFFECT_NAME_LEN - 1);
@@ -94,24 +92,6 @@ int IPlugBase::GetEffectVersion(bool decimal) const
   if (!decimal) return mVersion;
   const int major = (mVersion >> 16) & 0xFFFF, minor = (mVersion >> 8) & 0xFF, third = mVersion & 0xFF;
   return major * 10000 + minor * 100 + third;
-}
-
-bool IPlugBase::GetChannelIO(int idx, int* nIn, int* nOut) const
-{
-  if (idx < 0 || idx >= NChannelIO()) return false;
-  if (nIn) *nIn = mChannelIO[static_cast<size_t>(idx)].first;
-  if (nOut) *nOut = mChannelIO[static_cast<size_t>(idx)].second;
-  return true;
-}
-
-bool IPlugBase::IsInChannelConnected(int chIdx) const
-{
-  return chIdx >= 0 && chIdx < NInChannels() && mInChannels[static_cast<size_t>(chIdx)].mConnected;
-}
-
-bool IPlugBase::IsOutChannelConnected(int chIdx) const
-{
-  return chIdx >= 0 && chIdx < NOutChannels() && mOutChannels[static_cast<size_t>(chIdx)].mConnected;
 }
 
 // ---------------------------------------------------------------------------
@@ -257,11 +237,6 @@ void IPlugBase::ProcessBuffersAccumulating(float /*sampleType*/, int nFrames)
 {
   ProcessDoubleReplacing(mInData.data(), mOutData.data(), std::min(nFrames, mScratchFrames));
   ConvertOutputs(nFrames, true);
-}
-
-void IPlugBase::PassThroughBuffers(double /*sampleType*/, int nFrames)
-{
-  IPlugBase::ProcessDoubleReplacing(mInData.data(), mOutData.data(), nFrames);
 }
 
 void IPlugBase::PassThroughBuffers(float /*sampleType*/, int nFrames)

@@ -76,9 +76,7 @@ public:
   int GetEffectVersion(bool decimal) const;
   int32_t GetUniqueID() const { return mUniqueID; }
   int32_t GetMfrID() const { return mMfrID; }
-  int GetLatency() const { return mLatency; }
   bool DoesMIDI() const { return mDoesMIDI; }
-  bool DoesStateChunks() const { return mStateChunks; }
   bool IsInst() const { return mIsInst; }
 
   // Parameters.
@@ -90,10 +88,6 @@ public:
   int NInChannels() const { return static_cast<int>(mInChannels.size()); }
   int NOutChannels() const { return static_cast<int>(mOutChannels.size()); }
   int NChannelIO() const { return static_cast<int>(mChannelIO.size()); }
-  // Inputs and outputs of one legal configuration; false for a bad index.
-  bool GetChannelIO(int idx, int* nIn, int* nOut) const;
-  bool IsInChannelConnected(int chIdx) const;
-  bool IsOutChannelConnected(int chIdx) const;
 
   double GetSampleRate() const { return mSampleRate; }
   int GetBlockSize() const { return mBlockSize; }
@@ -107,7 +101,6 @@ public:
   void ModifyCurrentPreset(const char* name = nullptr);
   // Makes idx the current preset and reads its record back. True when read.
   bool RestorePreset(int idx);
-  bool RestorePreset(const char* name);
 
   IGraphics* GetGUI() { return mGraphics; }
   WDL_Mutex* GetMutex() { return &mMutex; }
@@ -141,7 +134,6 @@ protected:
   void ProcessBuffers(double sampleType, int nFrames);
   void ProcessBuffers(float sampleType, int nFrames);
   void ProcessBuffersAccumulating(float sampleType, int nFrames);
-  void PassThroughBuffers(double sampleType, int nFrames);
   void PassThroughBuffers(float sampleType, int nFrames);
 
   // Largest block the scratch buffers hold.
@@ -180,8 +172,7 @@ private:
   std::string mEffectName, mProductName, mMfrName;
   int mVersion;
   int32_t mUniqueID, mMfrID;
-  int mLatency;
-  bool mDoesMIDI, mStateChunks, mIsInst;
+  bool mDoesMIDI, mIsInst;
 
   std::vector<std::unique_ptr<IParam>> mParams;
   std::vector<IPreset> mPresets;

@@ -231,11 +231,3 @@ bool IPlugBase::RestorePreset(int idx)
   }
   return ok;
 }
-
-bool IPlugBase::RestorePreset(const char* name)
-{
-  if (!name) return false;
-  for (int i = 0; i < NPresets(); ++i)
-    if (std::strcmp(mPresets[static_cast<size_t>(i)].mName, name) == 0) return RestorePreset(i);
-  return false;
-}

@@ -52,10 +52,6 @@ public:
 #endif
   }
 
-  // std::lock_guard compatibility
-  void lock() { Enter(); }
-  void unlock() { Leave(); }
-
 private:
 #ifdef _WIN32
   CRITICAL_SECTION mCS;

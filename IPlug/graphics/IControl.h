@@ -86,7 +86,6 @@ public:
   double GetClampHi() const { return mClampHi; }
   const IRECT* GetRECT() const { return &mRECT; }
   const IRECT* GetTargetRECT() const { return &mTargetRECT; }
-  void SetTargetArea(const IRECT& r) { mTargetRECT = r; }
   IPlugBase* GetPlug() { return mPlug; }
   const IChannelBlend* GetBlend() const { return &mBlend; }
   const IText* GetText() const { return &mText; }
@@ -94,7 +93,6 @@ public:
   bool IsGrayed() const { return mGrayed; }
   bool GetRedraw() const { return mRedraw.load(std::memory_order_relaxed); }
   void SetRedraw(bool redraw = true) { mRedraw.store(redraw, std::memory_order_relaxed); }
-  void DisablePrompt(bool disable) { mDisablePrompt = disable; }
   void AddAuxParam(int paramIdx) { mAuxParams.emplace_back(paramIdx); }
   int NAuxParams() const { return static_cast<int>(mAuxParams.size()); }
   const IAuxParam* GetAuxParam(int auxParamIdx) const
@@ -115,7 +113,6 @@ protected:
   // The redraw-again flag: one more pass after the next one.
   std::atomic<bool> mRedraw{false};
   bool mHide = false, mGrayed = false;
-  bool mDisablePrompt = true;
   // Set up with the layout, before any value arrives; a deque keeps each in place.
   std::deque<IAuxParam> mAuxParams;
 };
@@ -158,7 +155,6 @@ public:
   // The handle's rectangle for a value; a negative value means the current one.
   IRECT GetHandleRECT(double value = -1.0) const;
   int GetLength() const { return mLen; }
-  int GetHandleHeadroom() const { return mHandleHeadroom; }
   EDirection GetDirection() const { return mDirection; }
 
 protected:

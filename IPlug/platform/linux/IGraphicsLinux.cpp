@@ -109,8 +109,6 @@ IGraphicsLinux::~IGraphicsLinux() { DestroyWindow(); }
 
 bool IGraphicsLinux::WindowIsOpen() const { return mWin != nullptr; }
 
-unsigned long IGraphicsLinux::XWindowId() const { return mWin ? mWin->window : 0; }
-
 void* IGraphicsLinux::OpenWindow(void* pParent)
 {
   CloseWindow();

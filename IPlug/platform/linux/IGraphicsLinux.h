@@ -29,9 +29,6 @@ public:
   bool OpenURL(const char* url, const char* msgWindowTitle = nullptr, const char* confirmMsg = nullptr,
                const char* errMsgOnFailure = nullptr) override;
 
-  // The editor's own X11 window id, 0 while closed.
-  unsigned long XWindowId() const;
-
   // Longest gap between the presses of a double click.
   static constexpr int kDoubleClickMs = 400;
 
