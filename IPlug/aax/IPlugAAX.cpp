@@ -15,9 +15,6 @@ static_assert(kAAX_IPlugField_AudioInputs == 0 && kAAX_IPlugField_AudioOutputs =
 
 namespace
 {
-// A chunk beyond this is not a state of ours; refuse rather than allocate.
-constexpr int32_t kMaxChunkBytes = 1 << 26;
-
 const unsigned char* ChunkData(const AAX_SPlugInChunk* chunk)
 {
   return reinterpret_cast<const unsigned char*>(chunk) + kAAX_ChunkHeaderSize;

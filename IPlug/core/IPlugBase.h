@@ -30,6 +30,8 @@ constexpr double DEFAULT_SAMPLE_RATE = 44100.0;
 constexpr int DEFAULT_BLOCK_SIZE = 1024;
 constexpr int MAX_PRESET_NAME_LEN = 256;
 constexpr int MAX_EFFECT_NAME_LEN = 128;
+// A chunk from a host beyond this is not a state of ours; refuse rather than allocate.
+constexpr int32_t kMaxChunkBytes = 1 << 26;
 
 struct IPreset
 {

@@ -19,9 +19,6 @@ void CopyString(void* dst, const char* src, int size)
   std::memcpy(d, src, n);
   d[n] = '\0';
 }
-
-// A chunk beyond this is not a state of ours; refuse rather than allocate.
-constexpr VstIntPtr kMaxChunkBytes = 1 << 26;
 } // namespace
 
 IPlugVST::IPlugVST(IPlugInstanceInfo instanceInfo, int nParams, const char* channelIOStr, int nPresets,
