@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cinttypes>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace
@@ -19,20 +19,6 @@ struct Row
 {
   double x, glibc, rounded;
 };
-
-double FromBits(uint64_t b)
-{
-  double d;
-  std::memcpy(&d, &b, sizeof d);
-  return d;
-}
-
-uint64_t Bits(double d)
-{
-  uint64_t b;
-  std::memcpy(&b, &d, sizeof b);
-  return b;
-}
 
 std::vector<Row> ReadTable()
 {
@@ -44,7 +30,7 @@ std::vector<Row> ReadTable()
   {
     if (line[0] == '#') continue;
     unsigned long long x = 0, g = 0, r = 0;
-    if (std::sscanf(line, "%llx %llx %llx", &x, &g, &r) == 3) rows.push_back({FromBits(x), FromBits(g), FromBits(r)});
+    if (std::sscanf(line, "%llx %llx %llx", &x, &g, &r) == 3) rows.push_back({std::bit_cast<double>(x), std::bit_cast<double>(g), std::bit_cast<double>(r)});
   }
   std::fclose(f);
   return rows;
@@ -62,7 +48,7 @@ TEST(Pow10, CorrectlyRoundedOverTheTable)
   const std::vector<Row> rows = ReadTable();
   ASSERT_GT(rows.size(), 4000u) << QV_POW10_TABLE;
   for (const Row& r : rows)
-    ASSERT_EQ(Bits(Pow10CorrectlyRounded(r.x)), Bits(r.rounded)) << std::hexfloat << "x = " << r.x;
+    ASSERT_EQ(std::bit_cast<uint64_t>(Pow10CorrectlyRounded(r.x)), std::bit_cast<uint64_t>(r.rounded)) << std::hexfloat << "x = " << r.x;
 }
 
 TEST(Pow10, SameAsGlibcWhereverGlibcRoundsCorrectly)
@@ -75,7 +61,7 @@ TEST(Pow10, SameAsGlibcWhereverGlibcRoundsCorrectly)
     const double v = Pow10(r.x);
     if (kGlibc || r.glibc == r.rounded)
     {
-      ASSERT_EQ(Bits(v), Bits(r.glibc)) << std::hexfloat << "x = " << r.x;
+      ASSERT_EQ(std::bit_cast<uint64_t>(v), std::bit_cast<uint64_t>(r.glibc)) << std::hexfloat << "x = " << r.x;
     }
     if (r.glibc != r.rounded) ++glibcOff;
   }

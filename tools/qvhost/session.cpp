@@ -2,6 +2,7 @@
 
 #include "host.h"
 
+#include <bit>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -16,20 +17,6 @@ namespace
 // Far beyond any chunk of ours; a larger claim is a broken file.
 constexpr long kMaxChunkBytes = 1 << 20;
 constexpr int kMaxParams = 4096;
-
-uint32_t FloatBits(float f)
-{
-  uint32_t u;
-  std::memcpy(&u, &f, sizeof u);
-  return u;
-}
-
-float BitsFloat(uint32_t u)
-{
-  float f;
-  std::memcpy(&f, &u, sizeof f);
-  return f;
-}
 
 int HexDigit(char c)
 {
@@ -69,7 +56,7 @@ bool SaveSession(const std::string& path, const SessionState& state, const hostk
   for (size_t i = 0; i < state.params.size(); ++i)
   {
     const std::string name = instance.GetString(vst2::effGetParamName, static_cast<int>(i));
-    std::snprintf(line, sizeof line, "param %zu 0x%08x %.9g %s\n", i, FloatBits(state.params[i]),
+    std::snprintf(line, sizeof line, "param %zu 0x%08x %.9g %s\n", i, std::bit_cast<uint32_t>(state.params[i]),
                   static_cast<double>(state.params[i]), name.c_str());
     text << line;
   }
@@ -148,7 +135,7 @@ bool LoadSession(const std::string& path, SessionState* state, std::string* erro
       char* end = nullptr;
       const unsigned long u = std::strtoul(bits.c_str(), &end, 16);
       if (bits.rfind("0x", 0) != 0 || bits.size() != 10 || *end != '\0') return bad("parameter bits must be 0x and eight hex digits");
-      const float v = BitsFloat(static_cast<uint32_t>(u));
+      const float v = std::bit_cast<float>(static_cast<uint32_t>(u));
       if (!(v >= 0.0f && v <= 1.0f)) return bad("normalised value outside 0 to 1");
       if (static_cast<size_t>(index) >= state->params.size())
       {
