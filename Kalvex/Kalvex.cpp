@@ -9,6 +9,7 @@
 #include "platform/win/IPlugWinModule.h"
 #endif
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -124,7 +125,7 @@ void Kalvex::OnParamChange(int paramIdx)
     IParam* param = GetParam(kPolarPattern);
     const double p = SnapPattern(param->Value());
     // The parameter keeps the clamped value; the mapping uses p itself.
-    param->Set(p < param->GetMin() ? param->GetMin() : (p > param->GetMax() ? param->GetMax() : p));
+    param->Set(std::clamp(p, param->GetMin(), param->GetMax()));
 
     const CapsuleGains gains = GainsForPattern(p);
     targetFrontGain = gains.front;
@@ -384,7 +385,7 @@ void IPatternSelect::OnMouseDown(int /*x*/, int /*y*/, IMouseMod* /*mod*/)
   WDL_MutexLock lock(mPlug->GetMutex());
   IParam* param = mPlug->GetParam(kPolarPattern);
   const double v = patternValue;
-  param->Set(param->GetMin() > v ? param->GetMin() : (v > param->GetMax() ? param->GetMax() : v));
+  param->Set(std::clamp(v, param->GetMin(), param->GetMax()));
   mPlug->OnParamChange(kPolarPattern);
 }
 
