@@ -113,8 +113,10 @@ VstIntPtr VST_CALL IPlugVST::VSTDispatcher(AEffect* effect, VstInt32 opcode, Vst
   // Nothing may unwind into the host's C frames: a failure answers 0.
   try
   {
-    // The editor's timer and redraw run in the idle call and hold no lock,
-    // so the processing never waits for drawing.
+    // The editor's timer and redraw run in the idle call without the plug-in
+    // mutex; a control takes it only to read the plug-in's state (a meter
+    // its peak register, a pattern button the pattern), so the processing
+    // waits at most for such a read, never for drawing.
     if (opcode == effEditIdle) return plug->EditorOpcode(opcode, value, ptr);
     WDL_MutexLock lock(&plug->mMutex);
     return plug->Dispatch(opcode, index, value, ptr, opt);

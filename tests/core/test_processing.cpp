@@ -93,7 +93,7 @@ TEST(Processing, NewInstanceSumsBothCapsules)
   }
 }
 
-TEST(Processing, EachSampleFollowsTheSpecifiedArithmetic)
+TEST(Processing, EachSampleMatchesTheScalarReferenceBitForBit)
 {
   Kalvex k{IPlugInstanceInfo()};
   SetPattern(k, 0.625);
