@@ -5,13 +5,13 @@
 #include "KalvexIdentity.h"
 #include "KalvexMath.h"
 
-#include "../IPlug/graphics/IGraphics.h"
+#include "graphics/IGraphics.h"
 
 #if defined(AAX_API)
-#include "../IPlug/aax/IPlugAAX.h"
+#include "aax/IPlugAAX.h"
 using KalvexWrapper = IPlugAAX;
 #else
-#include "../IPlug/vst2/IPlugVST.h"
+#include "vst2/IPlugVST.h"
 using KalvexWrapper = IPlugVST;
 #endif
 

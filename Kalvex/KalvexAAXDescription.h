@@ -2,7 +2,7 @@
 // The AAX effect description of the plug-in, and the inputs it is made
 // from, so that other inputs can be described as well.
 
-#include "../IPlug/aax/IPlugAAX.h"
+#include "aax/IPlugAAX.h"
 
 constexpr int kNumPlugTypeIDs = 2;
 extern const AAX_CTypeID PLUG_TYPE_IDS[kNumPlugTypeIDs];

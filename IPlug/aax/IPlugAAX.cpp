@@ -1,6 +1,6 @@
-#include "IPlugAAX.h"
+#include "aax/IPlugAAX.h"
 
-#include "../graphics/IGraphics.h"
+#include "graphics/IGraphics.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,12 +2,12 @@
 // Host wrapper for the AAX interface: the setup and render records, the
 // framework's AAX parameter glue, the wrapper class and its editor glue.
 
-#include "../core/IPlugBase.h"
-#include "../graphics/IGraphicsStructs.h"
-#include "sdk/AAX.h"
-#include "sdk/AAX_CEffectGUI.h"
-#include "sdk/AAX_CEffectParameters.h"
-#include "sdk/AAX_ICollection.h"
+#include "aax/sdk/AAX.h"
+#include "aax/sdk/AAX_CEffectGUI.h"
+#include "aax/sdk/AAX_CEffectParameters.h"
+#include "aax/sdk/AAX_ICollection.h"
+#include "core/IPlugBase.h"
+#include "graphics/IGraphicsStructs.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "IParam.h"
+#include "core/IParam.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "IPlugBase.h"
+#include "core/IPlugBase.h"
 
-#include "../graphics/IGraphics.h"
+#include "graphics/IGraphics.h"
 
 #include <algorithm>
 #include <cstdio>

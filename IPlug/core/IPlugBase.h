@@ -3,9 +3,9 @@
 // mutex, sample rate and block size, channel buffers and the editor object.
 // The host wrappers (IPlugVST, IPlugAAX) derive from it.
 
-#include "ByteChunk.h"
-#include "IParam.h"
-#include "WDL_Mutex.h"
+#include "core/ByteChunk.h"
+#include "core/IParam.h"
+#include "core/WDL_Mutex.h"
 
 #include <cstdint>
 #include <memory>

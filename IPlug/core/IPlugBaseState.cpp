@@ -1,5 +1,5 @@
 // Saved state: the parameter record, presets and the chunk header.
-#include "IPlugBase.h"
+#include "core/IPlugBase.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "IPlugMath.h"
+#include "core/IPlugMath.h"
 
 #include <cfloat>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "IControl.h"
+#include "graphics/IControl.h"
 
-#include "../core/IPlugBase.h"
-#include "IGraphics.h"
+#include "core/IPlugBase.h"
+#include "graphics/IGraphics.h"
 
 #include <algorithm>
 #include <cmath>

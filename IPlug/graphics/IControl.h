@@ -6,7 +6,7 @@
 // meters dirty from the audio thread and host parameter changes set values
 // from whatever thread the host uses.
 
-#include "IGraphicsStructs.h"
+#include "graphics/IGraphicsStructs.h"
 
 #include <atomic>
 #include <deque>

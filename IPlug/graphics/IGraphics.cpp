@@ -1,7 +1,7 @@
-#include "IGraphics.h"
+#include "graphics/IGraphics.h"
 
-#include "../core/IPlugBase.h"
-#include "IImageResources.h"
+#include "core/IPlugBase.h"
+#include "graphics/IImageResources.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // backbuffer, redraw of dirty areas and mouse dispatch. The platform
 // editors derive from it and add the window, the timer and the events.
 
-#include "IControl.h"
+#include "graphics/IControl.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "IGraphicsOffscreen.h"
+#include "graphics/IGraphicsOffscreen.h"
 
 #include "graphics/png/PNGWrite.h"
 

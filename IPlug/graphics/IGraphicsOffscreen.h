@@ -2,7 +2,7 @@
 // An editor without a window: draws into its backbuffer on request and
 // writes it as PNG. For tests, screenshots and hosts without a display.
 
-#include "IGraphics.h"
+#include "graphics/IGraphics.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "IImageResources.h"
+#include "graphics/IImageResources.h"
 
 #include <png.h>
 

@@ -6,7 +6,7 @@
 // own). IGraphics::OSLoadBitmap reads it unless a platform editor reads its
 // own resources (Windows: resources of type "PNG").
 
-#include "IGraphicsStructs.h"
+#include "graphics/IGraphicsStructs.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "IPlugVST.h"
+#include "vst2/IPlugVST.h"
 
-#include "../graphics/IGraphics.h"
+#include "graphics/IGraphics.h"
 
 #include <algorithm>
 #include <cmath>

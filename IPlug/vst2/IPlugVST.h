@@ -1,8 +1,8 @@
 #pragma once
 // Host wrapper for the VST 2.4 interface.
 
-#include "../core/IPlugBase.h"
-#include "VstAbi.h"
+#include "core/IPlugBase.h"
+#include "vst2/VstAbi.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "AAX_CEffectGUI.h"
+#include "aax/sdk/AAX_CEffectGUI.h"
 
-#include "AAX_LiveObjects.h"
+#include "aax/sdk/AAX_LiveObjects.h"
 
 AAX_CEffectGUI::AAX_CEffectGUI() { AAX_LiveObjects::Add(); }
 AAX_CEffectGUI::~AAX_CEffectGUI() { AAX_LiveObjects::Remove(); }

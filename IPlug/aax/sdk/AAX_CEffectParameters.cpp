@@ -1,7 +1,7 @@
-#include "AAX_CEffectParameters.h"
+#include "aax/sdk/AAX_CEffectParameters.h"
 
-#include "AAX_ICollection.h"
-#include "AAX_LiveObjects.h"
+#include "aax/sdk/AAX_ICollection.h"
+#include "aax/sdk/AAX_LiveObjects.h"
 
 #include <cmath>
 #include <cstdio>

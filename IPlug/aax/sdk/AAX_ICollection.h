@@ -2,7 +2,7 @@
 // The description interfaces as the plug-in sees them while it registers.
 // AAXRegisterPlugin implements them over the host's table.
 
-#include "AAX.h"
+#include "aax/sdk/AAX.h"
 
 #include <memory>
 

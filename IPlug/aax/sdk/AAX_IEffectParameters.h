@@ -15,7 +15,7 @@
 // (what its controls and automation show) and does not call back into the
 // processing; hosts deliver changes with UpdateParameterNormalizedValue.
 
-#include "AAX.h"
+#include "aax/sdk/AAX.h"
 
 class AAX_IEffectParameters;
 

@@ -1,4 +1,4 @@
-#include "AAX_LiveObjects.h"
+#include "aax/sdk/AAX_LiveObjects.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
-#include "IGraphicsLinux.h"
+#include "platform/linux/IGraphicsLinux.h"
 
-#include "LinuxOpenURL.h"
+#include "platform/linux/LinuxOpenURL.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -1,4 +1,4 @@
-#include "LinuxOpenURL.h"
+#include "platform/linux/LinuxOpenURL.h"
 
 #include <cerrno>
 #include <csignal>

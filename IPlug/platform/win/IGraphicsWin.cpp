@@ -1,7 +1,7 @@
-#include "IGraphicsWin.h"
+#include "platform/win/IGraphicsWin.h"
 
-#include "../../graphics/IImageResources.h"
 #include "core/IPlugBase.h"
+#include "graphics/IImageResources.h"
 
 #include <shellapi.h>
 #include <wininet.h>

@@ -3,7 +3,7 @@
 // GDI painting of the backbuffer, the mouse messages, images from the
 // library's "PNG" resources, and URLs through the shell.
 
-#include "../../graphics/IGraphics.h"
+#include "graphics/IGraphics.h"
 
 #include <windows.h>
 

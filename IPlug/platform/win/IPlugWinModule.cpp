@@ -1,4 +1,4 @@
-#include "IPlugWinModule.h"
+#include "platform/win/IPlugWinModule.h"
 
 HINSTANCE gHInstance = nullptr;
 
