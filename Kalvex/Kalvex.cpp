@@ -4,11 +4,6 @@
 #include "KalvexResources.h"
 #include "core/IPlugMath.h"
 
-#if defined(_WIN32)
-#include "platform/win/IGraphicsWin.h"
-#include "platform/win/IPlugWinModule.h"
-#endif
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -287,24 +282,16 @@ void Kalvex::MarkMeters()
     if (IControl* c = gui->GetControl(idx)) c->SetDirty(true);
 }
 
-#if !defined(_WIN32)
-// Defined by the unit that the build generates from resources/img.
+// Defined by the unit that the build generates from the image table: it
+// registers the images the library embeds (on Windows they are resources of
+// the library instead, and it registers none).
 void RegisterEditorImages();
-#endif
 
 IGraphics* MakeGraphics(KalvexWrapper* plug, int width, int height, int frameRate)
 {
-#if defined(_WIN32)
-  // The library's own module: its window class and its "PNG" resources.
-  IGraphicsWin* g = new IGraphicsWin(plug, width, height, frameRate);
-  g->SetHInstance(gHInstance);
-  return g;
-#else
-  // The images travel inside the library; the editor reads them by id.
   static std::once_flag registered;
   std::call_once(registered, RegisterEditorImages);
   return MakePlatformGraphics(plug, width, height, frameRate);
-#endif
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "core/IPlugBase.h"
 #include "graphics/IImageResources.h"
+#include "platform/win/IPlugWinModule.h"
 
 #include <shellapi.h>
 #include <wininet.h>
@@ -288,5 +289,8 @@ LRESULT IGraphicsWin::HandleMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM l
 
 IGraphics* MakePlatformGraphics(IPlugBase* plug, int width, int height, int frameRate)
 {
-  return new IGraphicsWin(plug, width, height, frameRate);
+  // The library's own module: its window class and its "PNG" resources.
+  IGraphicsWin* g = new IGraphicsWin(plug, width, height, frameRate);
+  g->SetHInstance(gHInstance);
+  return g;
 }
