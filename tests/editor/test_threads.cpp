@@ -1,6 +1,6 @@
 // The plug-in processing on one thread, the editor redrawing and taking
 // mouse input on another and the host setting parameters on a third, as in
-// a DAW. Meaningful under ThreadSanitizer (tests/graphics/run_tsan.sh);
+// a DAW. Meaningful under ThreadSanitizer (tests/editor/run_tsan.sh);
 // in the normal build it checks that marks from the audio thread arrive.
 #include "GraphicsTestSupport.h"
 #include "KalvexTestAccess.h"
