@@ -2,10 +2,10 @@
 // Host wrapper for the AAX interface: the setup and render records, the
 // framework's AAX parameter glue, the wrapper class and its editor glue.
 
-#include "aax/sdk/AAX.h"
-#include "aax/sdk/AAX_CEffectGUI.h"
-#include "aax/sdk/AAX_CEffectParameters.h"
-#include "aax/sdk/AAX_ICollection.h"
+#include "aax/host_api/AAX.h"
+#include "aax/host_api/AAX_CEffectGUI.h"
+#include "aax/host_api/AAX_CEffectParameters.h"
+#include "aax/host_api/AAX_ICollection.h"
 #include "core/IPlugBase.h"
 #include "graphics/IGraphicsStructs.h"
 

@@ -1,5 +1,5 @@
-# Editor sources of iplug_core.
-target_sources(iplug_core PRIVATE
+# Editor sources of iplug_core_graphics.
+target_sources(iplug_core_graphics PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/IControl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IGraphics.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IGraphicsOffscreen.cpp

@@ -4,8 +4,8 @@
 // procedure, the way a host written only against the interface headers would.
 
 #include "SharedLibrary.h"
-#include "aax/sdk/AAX_ACF.h"
-#include "aax/sdk/AAX_IEffectParameters.h"
+#include "aax/host_api/AAX_ACF.h"
+#include "aax/host_api/AAX_IEffectParameters.h"
 
 #include <map>
 #include <memory>

@@ -3,7 +3,7 @@
 // controller and the host's view container and calls the hooks a plug-in's
 // GUI class fills in.
 
-#include "aax/sdk/AAX_IEffectParameters.h"
+#include "aax/host_api/AAX_IEffectParameters.h"
 
 class AAX_CEffectGUI : public AAX_IEffectGUI
 {

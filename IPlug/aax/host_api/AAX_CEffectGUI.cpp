@@ -1,6 +1,6 @@
-#include "aax/sdk/AAX_CEffectGUI.h"
+#include "aax/host_api/AAX_CEffectGUI.h"
 
-#include "aax/sdk/AAX_LiveObjects.h"
+#include "aax/host_api/AAX_LiveObjects.h"
 
 AAX_CEffectGUI::AAX_CEffectGUI() { AAX_LiveObjects::Add(); }
 AAX_CEffectGUI::~AAX_CEffectGUI() { AAX_LiveObjects::Remove(); }

@@ -2,7 +2,7 @@
 // The description interfaces as the plug-in sees them while it registers.
 // AAXRegisterPlugin implements them over the host's table.
 
-#include "aax/sdk/AAX.h"
+#include "aax/host_api/AAX.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 // The library's exported entry points. Linked into the plug-in module only;
 // nothing thrown inside may reach the host.
-#include "aax/sdk/AAX_ACF.h"
-#include "aax/sdk/AAX_ICollection.h"
-#include "aax/sdk/AAX_LiveObjects.h"
+#include "aax/host_api/AAX_ACF.h"
+#include "aax/host_api/AAX_ICollection.h"
+#include "aax/host_api/AAX_LiveObjects.h"
 
 ACF_EXPORT ACFRESULT AAX_CALLBACK ACFRegisterPlugin(const AAX_HostCollection* hostCollection, void** outDefinition)
 {

@@ -3,7 +3,7 @@
 // parameters (by string identifier, normalised values), the change counter
 // and the defaults a plug-in class overrides.
 
-#include "aax/sdk/AAX_IEffectParameters.h"
+#include "aax/host_api/AAX_IEffectParameters.h"
 
 #include <atomic>
 #include <memory>

@@ -5,7 +5,7 @@
 // opaque handles crosses here; the instance interfaces a host reaches later
 // through the registered factories are in AAX_IEffectParameters.h.
 
-#include "aax/sdk/AAX.h"
+#include "aax/host_api/AAX.h"
 
 #if defined(_WIN32)
 #define ACF_EXPORT extern "C" __declspec(dllexport)

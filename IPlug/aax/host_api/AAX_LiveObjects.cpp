@@ -1,4 +1,4 @@
-#include "aax/sdk/AAX_LiveObjects.h"
+#include "aax/host_api/AAX_LiveObjects.h"
 
 #include <atomic>
 

@@ -15,7 +15,7 @@
 // (what its controls and automation show) and does not call back into the
 // processing; hosts deliver changes with UpdateParameterNormalizedValue.
 
-#include "aax/sdk/AAX.h"
+#include "aax/host_api/AAX.h"
 
 class AAX_IEffectParameters;
 

@@ -1,7 +1,7 @@
 // The plug-in side of registration: the description interfaces over the
 // host's table of C functions, and AAXRegisterPlugin.
-#include "aax/sdk/AAX_ACF.h"
-#include "aax/sdk/AAX_ICollection.h"
+#include "aax/host_api/AAX_ACF.h"
+#include "aax/host_api/AAX_ICollection.h"
 
 #include <memory>
 #include <vector>

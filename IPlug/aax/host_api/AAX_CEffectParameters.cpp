@@ -1,7 +1,7 @@
-#include "aax/sdk/AAX_CEffectParameters.h"
+#include "aax/host_api/AAX_CEffectParameters.h"
 
-#include "aax/sdk/AAX_ICollection.h"
-#include "aax/sdk/AAX_LiveObjects.h"
+#include "aax/host_api/AAX_ICollection.h"
+#include "aax/host_api/AAX_LiveObjects.h"
 
 #include <cmath>
 #include <cstdio>
