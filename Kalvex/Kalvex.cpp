@@ -13,13 +13,11 @@
 
 Kalvex::Kalvex(IPlugInstanceInfo instanceInfo)
 #if defined(AAX_API)
-  : IPlugAAX(instanceInfo, kNumParams, PLUG_CHANNEL_IO, kNumPrograms, PLUG_NAME, PLUG_PRODUCT_NAME, PLUG_MFR,
-             PLUG_VER, PLUG_UNIQUE_ID, PLUG_MFR_ID, PLUG_LATENCY, PLUG_DOES_MIDI, PLUG_DOES_STATE_CHUNKS,
-             PLUG_IS_INST, 0)
+  : IPlugAAX(instanceInfo, kNumParams, PLUG_CHANNEL_IO, kNumPrograms, PLUG_NAME, PLUG_PRODUCT_NAME, PLUG_MFR, PLUG_VER,
+             PLUG_UNIQUE_ID, PLUG_MFR_ID, PLUG_LATENCY, PLUG_DOES_MIDI, PLUG_DOES_STATE_CHUNKS, PLUG_IS_INST, 0)
 #else
-  : IPlugVST(instanceInfo, kNumParams, PLUG_CHANNEL_IO, kNumPrograms, PLUG_NAME, PLUG_PRODUCT_NAME, PLUG_MFR,
-             PLUG_VER, PLUG_UNIQUE_ID, PLUG_MFR_ID, PLUG_LATENCY, PLUG_DOES_MIDI, PLUG_DOES_STATE_CHUNKS,
-             PLUG_IS_INST)
+  : IPlugVST(instanceInfo, kNumParams, PLUG_CHANNEL_IO, kNumPrograms, PLUG_NAME, PLUG_PRODUCT_NAME, PLUG_MFR, PLUG_VER,
+             PLUG_UNIQUE_ID, PLUG_MFR_ID, PLUG_LATENCY, PLUG_DOES_MIDI, PLUG_DOES_STATE_CHUNKS, PLUG_IS_INST)
 #endif
 {
   targetFrontGain = targetBackGain = frontGain = backGain = 1.0;
@@ -75,9 +73,11 @@ void Kalvex::LayOutEditor(IGraphics* g)
   // The handles travel 214 pixels: the meters' 199 plus the handle's 15, so
   // a handle's middle row points at the meter row of its value.
   IBitmap handleLeft = g->LoadIBitmap(GAIN_HANDLE_LEFT_ID, GAIN_HANDLE_LEFT_FN, 1);
-  gainHandleLeftControl = g->AttachControl(new IFaderControl(this, 429, 79, 214, kOutputGain, &handleLeft, IFaderControl::kVertical));
+  gainHandleLeftControl =
+    g->AttachControl(new IFaderControl(this, 429, 79, 214, kOutputGain, &handleLeft, IFaderControl::kVertical));
   IBitmap handleRight = g->LoadIBitmap(GAIN_HANDLE_RIGHT_ID, GAIN_HANDLE_RIGHT_FN, 1);
-  gainHandleRightControl = g->AttachControl(new IFaderControl(this, 496, 79, 214, kOutputGain, &handleRight, IFaderControl::kVertical));
+  gainHandleRightControl =
+    g->AttachControl(new IFaderControl(this, 496, 79, 214, kOutputGain, &handleRight, IFaderControl::kVertical));
 
   IBitmap infoHover = g->LoadIBitmap(INFO_BUTTON_HOVER_ID, INFO_BUTTON_HOVER_FN, 1);
   IBitmap infoNormal = g->LoadIBitmap(INFO_BUTTON_NORMAL_ID, INFO_BUTTON_NORMAL_FN, 1);
@@ -87,12 +87,14 @@ void Kalvex::LayOutEditor(IGraphics* g)
   g->AttachControl(new IBitmapControl(this, 17, 305, &frame));
 
   IBitmap slider = g->LoadIBitmap(PATTERN_SLIDER_ID, PATTERN_SLIDER_FN, 1);
-  patternSliderControl = g->AttachControl(new IFaderControl(this, 17, 305, 516, kPolarPattern, &slider, IFaderControl::kHorizontal));
+  patternSliderControl =
+    g->AttachControl(new IFaderControl(this, 17, 305, 516, kPolarPattern, &slider, IFaderControl::kHorizontal));
 
   IBitmap buttonInactive = g->LoadIBitmap(PATTERN_BUTTON_INACTIVE_ID, PATTERN_BUTTON_INACTIVE_FN, 1);
   IBitmap buttonActive = g->LoadIBitmap(PATTERN_BUTTON_ACTIVE_ID, PATTERN_BUTTON_ACTIVE_FN, 1);
   for (int i = 0; i < kNumPatternButtons; ++i)
-    patternButtonControls[i] = g->AttachControl(new IPatternSelect(this, 39 + 57 * i, 355, &buttonInactive, &buttonActive, i * 0.125));
+    patternButtonControls[i] =
+      g->AttachControl(new IPatternSelect(this, 39 + 57 * i, 355, &buttonInactive, &buttonActive, i * 0.125));
 
   IBitmap shapes = g->LoadIBitmap(SHAPES_ID, SHAPES_FN, SHAPES_FRAMES);
   patternDisplayControl = g->AttachControl(new IBitmapControl(this, 161, 36, &shapes));
@@ -177,8 +179,8 @@ bool PartlyOverlapping(const double* in1, const double* in2, const double* out1,
 // before it is written, so in-place buffers are fine. Returns the first
 // sample left over.
 inline int SettledPairs(const double* in1, const double* in2, double* out1, double* out2, int i, int nFrames,
-                        double front, double back, double out, double decay, double& pIn1, double& pIn2,
-                        double& pOut1, double& pOut2)
+                        double front, double back, double out, double decay, double& pIn1, double& pIn2, double& pOut1,
+                        double& pOut2)
 {
   using V2 = Double2;
   const V2 vFront = {front, front}, vBack = {back, back}, vOut = {out, out}, vDecay = {decay, decay};

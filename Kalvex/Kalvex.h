@@ -37,10 +37,7 @@ public:
   void ProcessDoubleReplacing(double** inputs, double** outputs, int nFrames) override;
 
   // One smoothing step of a current value toward its target.
-  double gradualAdjust(double target, double current) const
-  {
-    return StepTowardTarget(target, current, smoothingStep);
-  }
+  double gradualAdjust(double target, double current) const { return StepTowardTarget(target, current, smoothingStep); }
 
 private:
   void MarkMeters();

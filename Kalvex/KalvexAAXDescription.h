@@ -10,10 +10,10 @@ extern const AAX_CTypeID PLUG_TYPE_IDS_AS[kNumPlugTypeIDs];
 
 struct KalvexAAXDescriptionInputs
 {
-  const char* names;           // one name a line
+  const char* names; // one name a line
   const char* manufacturerNames;
   const char* effectID;
-  const char* channelIO;       // "in-out" pairs at single spaces
+  const char* channelIO; // "in-out" pairs at single spaces
 };
 
 // The plug-in's own inputs.

@@ -18,7 +18,9 @@ namespace
 class BenchPlug : public IPlugBase
 {
 public:
-  BenchPlug() : IPlugBase(2, "2-2", 1, "Bench", "", "Bench", 0x010000, MakeFourCC('B', 'n', 'c', 'h'), MakeFourCC('B', 'n', 'c', 'h'), 0, false, false, false)
+  BenchPlug()
+    : IPlugBase(2, "2-2", 1, "Bench", "", "Bench", 0x010000, MakeFourCC('B', 'n', 'c', 'h'),
+                MakeFourCC('B', 'n', 'c', 'h'), 0, false, false, false)
   {
     GetParam(0)->InitDouble("Polar Pattern", 0.0, 0.0, 1.0, 0.0078125);
     GetParam(1)->InitDouble("Output Gain", 0.0, -60.0, 0.0, 0.000244140625, "dB");
@@ -33,7 +35,10 @@ public:
 class Meter : public IControl
 {
 public:
-  Meter(IPlugBase* plug, int x, int y, IBitmap* bmp) : IControl(plug, IRECT(x, y, x + bmp->W, y + bmp->H)), mBitmap(*bmp) {}
+  Meter(IPlugBase* plug, int x, int y, IBitmap* bmp)
+    : IControl(plug, IRECT(x, y, x + bmp->W, y + bmp->H)), mBitmap(*bmp)
+  {
+  }
   bool Draw(IGraphics* g) override
   {
     const int bar = static_cast<int>(level * mRECT.H());
@@ -66,10 +71,23 @@ struct Editor
 {
   Editor()
   {
-    const char* files[] = {"background.png", "logo.png", "in_regler.png", "patterns.png", "soundpattern_slider.png", "verlauf.png",
-                           "info_button_r.png", "info_button_n.png", "out_regler.png", "shapes.png", "scala_main_spindpattern.png",
-                           "scala_verlauf.png", "soundpattern_frame.png", "pattern_auswahl_a.png", "pattern_auswahl_i.png",
-                           "regler_rechts_n.png", "regler_links_n.png"};
+    const char* files[] = {"background.png",
+                           "logo.png",
+                           "in_regler.png",
+                           "patterns.png",
+                           "soundpattern_slider.png",
+                           "verlauf.png",
+                           "info_button_r.png",
+                           "info_button_n.png",
+                           "out_regler.png",
+                           "shapes.png",
+                           "scala_main_spindpattern.png",
+                           "scala_verlauf.png",
+                           "soundpattern_frame.png",
+                           "pattern_auswahl_a.png",
+                           "pattern_auswahl_i.png",
+                           "regler_rechts_n.png",
+                           "regler_links_n.png"};
     for (int i = 0; i < 17; ++i) ok = RegisterFile(150 + i, files[i]) && ok;
     g = new IGraphicsOffscreen(&plug, 550, 370);
     g->AttachBackground(150, "resources/img/background.png");

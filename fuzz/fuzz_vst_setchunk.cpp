@@ -32,9 +32,9 @@ void Check(bool ok, const char* what)
 // A bank naming the preset "-" with pattern 0.5 and -30 dB.
 void BackToKnownState()
 {
-  static const unsigned char kBank[] = {0x74, 0x66, 0x66, 0x70, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00,
-                                        0x2D, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xE0, 0x3F, 0x00, 0x00,
-                                        0x00, 0x00, 0x00, 0x00, 0x3E, 0xC0};
+  static const unsigned char kBank[] = {0x74, 0x66, 0x66, 0x70, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00,
+                                        0x00, 0x00, 0x2D, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                        0xE0, 0x3F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x3E, 0xC0};
   unsigned char copy[sizeof(kBank)];
   std::memcpy(copy, kBank, sizeof(kBank));
   Check(Call(vst2::effSetChunk, 0, sizeof(copy), copy) == 1, "known bank restores");
@@ -79,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   for (vst2::VstInt32 index : {0, 1})
   {
     BackToKnownState();
-    const vst2::VstIntPtr answer = Call(vst2::effSetChunk, index, static_cast<vst2::VstIntPtr>(size), bytes.empty() ? const_cast<uint8_t*>(data) : bytes.data());
+    const vst2::VstIntPtr answer = Call(vst2::effSetChunk, index, static_cast<vst2::VstIntPtr>(size),
+                                        bytes.empty() ? const_cast<uint8_t*>(data) : bytes.data());
     Check(answer == 0 || answer == 1, "answer is 0 or 1");
     CheckState();
   }

@@ -12,6 +12,7 @@ set -euo pipefail
 # display  the virtual X server the editor tests run on (Linux and Wine)
 # hosts    the real hosts whose plug-in scanners tests/hosts/real_hosts.sh runs
 # fuzz     clang and its runtimes (libFuzzer, sanitizers) for fuzz/run.sh
+# style    clang-format for scripts/check-format.sh
 # windows  the cross builds and their Wine tests; only through
 #          tools/win/setup.sh, which adds the i386 architecture first
 PACKAGES='
@@ -23,6 +24,7 @@ tests    libxtst-dev                           # the AAX editor test presses thr
 display  xvfb xauth
 hosts    ardour qtractor
 fuzz     clang libclang-rt-14-dev
+style    clang-format
 windows  g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
 windows  gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix  # the posix thread model: std::thread, std::mutex
 windows  gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix

@@ -8,9 +8,9 @@
 #include <cstring>
 
 static_assert(kAAX_IPlugField_AudioInputs == 0 && kAAX_IPlugField_AudioOutputs == 1 &&
-              kAAX_IPlugField_BufferLength == 2 && kAAX_IPlugField_InputMIDI == 4 &&
-              kAAX_IPlugField_GlobalMIDI == 5 && kAAX_IPlugField_Transport == 6 &&
-              kAAX_IPlugField_PluginInstance == 7 && kAAX_IPlugField_Meters == 8,
+                kAAX_IPlugField_BufferLength == 2 && kAAX_IPlugField_InputMIDI == 4 &&
+                kAAX_IPlugField_GlobalMIDI == 5 && kAAX_IPlugField_Transport == 6 &&
+                kAAX_IPlugField_PluginInstance == 7 && kAAX_IPlugField_Meters == 8,
               "hosts address the render record by these indices");
 
 namespace
@@ -30,15 +30,24 @@ int32_t AAX_StemFormatForChannelCount(int nChannels)
 {
   switch (nChannels)
   {
-    case 1: return AAX_eStemFormat_Mono;
-    case 2: return AAX_eStemFormat_Stereo;
-    case 3: return AAX_eStemFormat_3Ch;
-    case 4: return AAX_eStemFormat_4Ch;
-    case 5: return AAX_eStemFormat_5Ch;
-    case 6: return AAX_eStemFormat_6Ch;
-    case 7: return AAX_eStemFormat_7Ch;
-    case 8: return AAX_eStemFormat_8Ch;
-    default: return AAX_eStemFormat_None;
+    case 1:
+      return AAX_eStemFormat_Mono;
+    case 2:
+      return AAX_eStemFormat_Stereo;
+    case 3:
+      return AAX_eStemFormat_3Ch;
+    case 4:
+      return AAX_eStemFormat_4Ch;
+    case 5:
+      return AAX_eStemFormat_5Ch;
+    case 6:
+      return AAX_eStemFormat_6Ch;
+    case 7:
+      return AAX_eStemFormat_7Ch;
+    case 8:
+      return AAX_eStemFormat_8Ch;
+    default:
+      return AAX_eStemFormat_None;
   }
 }
 
@@ -65,8 +74,8 @@ AAX_Result AAX_CIPlugParameters::StaticDescribe(AAX_IEffectDescriptor* descripto
     err |= comp->AddPrivateData(kAAX_IPlugField_InputMIDI, 4, 0);
 
   if (setup.mNeedsTransport)
-    err |= comp->AddMIDINode(kAAX_IPlugField_Transport, AAX_eMIDINodeType_Transport, setup.mTransportMIDINodeName,
-                             0xFFFF);
+    err |=
+      comp->AddMIDINode(kAAX_IPlugField_Transport, AAX_eMIDINodeType_Transport, setup.mTransportMIDINodeName, 0xFFFF);
   else
     err |= comp->AddPrivateData(kAAX_IPlugField_Transport, 4, 0);
 
@@ -381,7 +390,10 @@ AAX_IEffectGUI* AAX_CALLBACK AAX_CEffectGUI_IPLUG::Create()
   }
 }
 
-AAX_CEffectGUI_IPLUG::~AAX_CEffectGUI_IPLUG() { DeleteViewContainer(); }
+AAX_CEffectGUI_IPLUG::~AAX_CEffectGUI_IPLUG()
+{
+  DeleteViewContainer();
+}
 
 void AAX_CEffectGUI_IPLUG::CreateViewContents()
 {

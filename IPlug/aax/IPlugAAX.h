@@ -59,7 +59,7 @@ struct AAX_SIPlugRenderInfo
   float* const* mAudioInputs;  // channel pointers
   float* const* mAudioOutputs; // channel pointers
   int32_t* mNumSamples;
-  void* mClock;                // not requested
+  void* mClock; // not requested
   void* mInputNode;
   void* mGlobalNode;
   void* mTransportNode;
@@ -103,10 +103,10 @@ class IPlugAAX : public IPlugBase, public AAX_CIPlugParameters
 public:
   static constexpr const char* kBypassID = "MasterBypassID";
 
-  IPlugAAX(IPlugInstanceInfo instanceInfo, int nParams, const char* channelIOStr, int nPresets,
-           const char* effectName, const char* productName, const char* mfrName, int vendorVersion,
-           int32_t uniqueID, int32_t mfrID, int latency = 0, bool plugDoesMidi = false,
-           bool plugDoesChunks = false, bool plugIsInst = false, int plugScChans = 0);
+  IPlugAAX(IPlugInstanceInfo instanceInfo, int nParams, const char* channelIOStr, int nPresets, const char* effectName,
+           const char* productName, const char* mfrName, int vendorVersion, int32_t uniqueID, int32_t mfrID,
+           int latency = 0, bool plugDoesMidi = false, bool plugDoesChunks = false, bool plugIsInst = false,
+           int plugScChans = 0);
   ~IPlugAAX() override;
 
   // The effect factory the description registers.

@@ -8,7 +8,11 @@
 class IParam
 {
 public:
-  enum EParamType { kTypeNone, kTypeDouble };
+  enum EParamType
+  {
+    kTypeNone,
+    kTypeDouble
+  };
 
   static constexpr int kMaxDisplayDecimals = 6;
 

@@ -28,8 +28,8 @@ std::vector<std::pair<int, int>> ParseChannelIO(const char* str)
 } // namespace
 
 IPlugBase::IPlugBase(int nParams, const char* channelIOStr, int nPresets, const char* effectName,
-                     const char* productName, const char* mfrName, int vendorVersion, int32_t uniqueID,
-                     int32_t mfrID, int /*latency*/, bool plugDoesMidi, bool /*plugDoesChunks*/, bool plugIsInst)
+                     const char* productName, const char* mfrName, int vendorVersion, int32_t uniqueID, int32_t mfrID,
+                     int /*latency*/, bool plugDoesMidi, bool /*plugDoesChunks*/, bool plugIsInst)
   : mEffectName(effectName ? effectName : ""),
     mProductName(productName ? productName : ""),
     mMfrName(mfrName ? mfrName : ""),
@@ -71,9 +71,7 @@ void IPlugBase::Reset()
   WDL_MutexLock lock(&mMutex);
 }
 
-void IPlugBase::OnParamChange(int /*paramIdx*/)
-{
-}
+void IPlugBase::OnParamChange(int /*paramIdx*/) {}
 
 void IPlugBase::ProcessDoubleReplacing(double** inputs, double** outputs, int nFrames)
 {
@@ -245,7 +243,8 @@ void IPlugBase::PassThroughBuffers(float /*sampleType*/, int nFrames)
   ConvertOutputs(nFrames, false);
 }
 
-void IPlugBase::ProcessHostBlock(float* const* inputs, int nIn, float* const* outputs, int nOut, int nFrames, EHostBlock mode)
+void IPlugBase::ProcessHostBlock(float* const* inputs, int nIn, float* const* outputs, int nOut, int nFrames,
+                                 EHostBlock mode)
 {
   if (nFrames <= 0)
   {
@@ -263,9 +262,15 @@ void IPlugBase::ProcessHostBlock(float* const* inputs, int nIn, float* const* ou
     AttachOutputBuffers(0, nOut, mOutPieces.data());
     switch (mode)
     {
-      case EHostBlock::kReplace: ProcessBuffers(0.0f, n); break;
-      case EHostBlock::kAccumulate: ProcessBuffersAccumulating(0.0f, n); break;
-      case EHostBlock::kPassThrough: PassThroughBuffers(0.0f, n); break;
+      case EHostBlock::kReplace:
+        ProcessBuffers(0.0f, n);
+        break;
+      case EHostBlock::kAccumulate:
+        ProcessBuffersAccumulating(0.0f, n);
+        break;
+      case EHostBlock::kPassThrough:
+        PassThroughBuffers(0.0f, n);
+        break;
     }
     done += n;
   }

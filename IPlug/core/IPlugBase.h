@@ -18,10 +18,9 @@ class IGraphics;
 // Four characters as one 32-bit value, the first in the most significant byte.
 constexpr int32_t MakeFourCC(char a, char b, char c, char d)
 {
-  return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint8_t>(a)) << 24) |
-                              (static_cast<uint32_t>(static_cast<uint8_t>(b)) << 16) |
-                              (static_cast<uint32_t>(static_cast<uint8_t>(c)) << 8) |
-                              static_cast<uint32_t>(static_cast<uint8_t>(d)));
+  return static_cast<int32_t>(
+    (static_cast<uint32_t>(static_cast<uint8_t>(a)) << 24) | (static_cast<uint32_t>(static_cast<uint8_t>(b)) << 16) |
+    (static_cast<uint32_t>(static_cast<uint8_t>(c)) << 8) | static_cast<uint32_t>(static_cast<uint8_t>(d)));
 }
 
 constexpr int IPLUG_VERSION = 0x010000;
@@ -83,8 +82,14 @@ public:
 
   // Parameters.
   int NParams() const { return static_cast<int>(mParams.size()); }
-  IParam* GetParam(int idx) { return (idx >= 0 && idx < NParams()) ? mParams[static_cast<size_t>(idx)].get() : nullptr; }
-  const IParam* GetParam(int idx) const { return (idx >= 0 && idx < NParams()) ? mParams[static_cast<size_t>(idx)].get() : nullptr; }
+  IParam* GetParam(int idx)
+  {
+    return (idx >= 0 && idx < NParams()) ? mParams[static_cast<size_t>(idx)].get() : nullptr;
+  }
+  const IParam* GetParam(int idx) const
+  {
+    return (idx >= 0 && idx < NParams()) ? mParams[static_cast<size_t>(idx)].get() : nullptr;
+  }
 
   // Channels.
   int NInChannels() const { return static_cast<int>(mInChannels.size()); }
@@ -120,9 +125,9 @@ public:
   static int GetIPlugVerFromChunk(ByteChunk* chunk, int* pPos);
 
 protected:
-  IPlugBase(int nParams, const char* channelIOStr, int nPresets, const char* effectName,
-            const char* productName, const char* mfrName, int vendorVersion, int32_t uniqueID,
-            int32_t mfrID, int latency, bool plugDoesMidi, bool plugDoesChunks, bool plugIsInst);
+  IPlugBase(int nParams, const char* channelIOStr, int nPresets, const char* effectName, const char* productName,
+            const char* mfrName, int vendorVersion, int32_t uniqueID, int32_t mfrID, int latency, bool plugDoesMidi,
+            bool plugDoesChunks, bool plugIsInst);
 
   // Called by wrappers, under the mutex where the host interface requires it.
   void SetSampleRate(double sampleRate);
@@ -146,7 +151,12 @@ protected:
   // through) and written back, in pieces of at most ScratchFrames(), which
   // gives the same result as one piece. A block of 0 or fewer samples still
   // reaches the processing (not the pass-through), which marks the meters.
-  enum class EHostBlock { kReplace, kAccumulate, kPassThrough };
+  enum class EHostBlock
+  {
+    kReplace,
+    kAccumulate,
+    kPassThrough
+  };
   void ProcessHostBlock(float* const* inputs, int nIn, float* const* outputs, int nOut, int nFrames, EHostBlock mode);
 
   void MakeDefaultPreset(const char* name = nullptr, int nPresets = 1);

@@ -77,8 +77,10 @@ void IControl::SetDirty(bool pushParamToPlug)
   if (!(v >= mClampLo && v <= mClampHi))
   {
     const double clamped = std::isnan(v) ? mClampLo : (v < mClampLo ? mClampLo : mClampHi);
-    if (mValue.compare_exchange_strong(v, clamped, std::memory_order_relaxed)) v = clamped;
-    else v = mValue.load(std::memory_order_relaxed);
+    if (mValue.compare_exchange_strong(v, clamped, std::memory_order_relaxed))
+      v = clamped;
+    else
+      v = mValue.load(std::memory_order_relaxed);
   }
   mDirty.store(true, std::memory_order_release);
   if (pushParamToPlug && mPlug && mParamIdx >= 0) mPlug->SetParameterFromGUI(mParamIdx, v);
@@ -93,7 +95,8 @@ void IControl::SetClean()
 // ---------------------------------------------------------------------------
 // IBitmapControl
 
-IBitmapControl::IBitmapControl(IPlugBase* plug, int x, int y, int paramIdx, IBitmap* pBitmap, IChannelBlend::EBlendMethod blend)
+IBitmapControl::IBitmapControl(IPlugBase* plug, int x, int y, int paramIdx, IBitmap* pBitmap,
+                               IChannelBlend::EBlendMethod blend)
   : IControl(plug, IRECT(), paramIdx, blend), mBitmap(pBitmap ? *pBitmap : IBitmap())
 {
   mRECT = IRECT(x, y, x + mBitmap.frameWidth(), y + mBitmap.frameHeight());
@@ -119,10 +122,14 @@ bool IBitmapControl::Draw(IGraphics* pGraphics)
 // ---------------------------------------------------------------------------
 // IFaderControl
 
-IFaderControl::IFaderControl(IPlugBase* plug, int x, int y, int len, int paramIdx, IBitmap* pBitmap, EDirection direction,
-                             bool onlyHandle)
-  : IControl(plug, IRECT(), paramIdx), mLen(len), mHandleHeadroom(0), mBitmap(pBitmap ? *pBitmap : IBitmap()),
-    mDirection(direction), mOnlyHandle(onlyHandle)
+IFaderControl::IFaderControl(IPlugBase* plug, int x, int y, int len, int paramIdx, IBitmap* pBitmap,
+                             EDirection direction, bool onlyHandle)
+  : IControl(plug, IRECT(), paramIdx),
+    mLen(len),
+    mHandleHeadroom(0),
+    mBitmap(pBitmap ? *pBitmap : IBitmap()),
+    mDirection(direction),
+    mOnlyHandle(onlyHandle)
 {
   if (direction == kVertical)
   {

@@ -26,7 +26,8 @@ struct IAuxParam
 class IControl
 {
 public:
-  IControl(IPlugBase* plug, IRECT rect, int paramIdx = -1, IChannelBlend::EBlendMethod blend = IChannelBlend::kBlendNone)
+  IControl(IPlugBase* plug, IRECT rect, int paramIdx = -1,
+           IChannelBlend::EBlendMethod blend = IChannelBlend::kBlendNone)
     : mPlug(plug), mRECT(rect), mTargetRECT(rect), mParamIdx(paramIdx), mBlend(blend, 1.0f)
   {
   }
@@ -123,7 +124,8 @@ class IBitmapControl : public IControl
 public:
   IBitmapControl(IPlugBase* plug, int x, int y, int paramIdx, IBitmap* pBitmap,
                  IChannelBlend::EBlendMethod blend = IChannelBlend::kBlendNone);
-  IBitmapControl(IPlugBase* plug, int x, int y, IBitmap* pBitmap, IChannelBlend::EBlendMethod blend = IChannelBlend::kBlendNone)
+  IBitmapControl(IPlugBase* plug, int x, int y, IBitmap* pBitmap,
+                 IChannelBlend::EBlendMethod blend = IChannelBlend::kBlendNone)
     : IBitmapControl(plug, x, y, -1, pBitmap, blend)
   {
   }
@@ -141,7 +143,11 @@ protected:
 class IFaderControl : public IControl
 {
 public:
-  enum EDirection { kVertical = 0, kHorizontal = 1 };
+  enum EDirection
+  {
+    kVertical = 0,
+    kHorizontal = 1
+  };
 
   IFaderControl(IPlugBase* plug, int x, int y, int len, int paramIdx, IBitmap* pBitmap,
                 EDirection direction = kVertical, bool onlyHandle = false);

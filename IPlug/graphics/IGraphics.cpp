@@ -76,7 +76,7 @@ void BlendRow(const uint32_t* s, uint32_t* d, int w, uint32_t weight)
     }
     const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
     const __m128i so = _mm_or_si128(src, alphaOne); // the alpha channel mixes 255
-    const __m128i a16 = _mm_packs_epi32(a, a);       // a0 a1 a2 a3 a0 a1 a2 a3
+    const __m128i a16 = _mm_packs_epi32(a, a);      // a0 a1 a2 a3 a0 a1 a2 a3
     const __m128i a01 = _mm_unpacklo_epi16(a16, a16);
     const __m128i aLo = _mm_unpacklo_epi32(a01, a01); // a0 x4, a1 x4
     const __m128i aHi = _mm_unpackhi_epi32(a01, a01); // a2 x4, a3 x4
@@ -103,7 +103,10 @@ void BlendRow(const uint32_t* s, uint32_t* d, int w, uint32_t weight)
 } // namespace
 
 IGraphics::IGraphics(IPlugBase* plug, int width, int height, int frameRate)
-  : mPlug(plug), mWidth(std::max(width, 0)), mHeight(std::max(height, 0)), mFPS(frameRate > 0 ? frameRate : 25),
+  : mPlug(plug),
+    mWidth(std::max(width, 0)),
+    mHeight(std::max(height, 0)),
+    mFPS(frameRate > 0 ? frameRate : 25),
     mDrawRECT(0, 0, mWidth, mHeight)
 {
 }
@@ -184,7 +187,10 @@ void IGraphics::PrepDraw()
   mBackbuffer.assign(static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight), kOpaqueBlack);
 }
 
-void IGraphics::ReleaseBackbuffer() { std::vector<uint32_t>().swap(mBackbuffer); }
+void IGraphics::ReleaseBackbuffer()
+{
+  std::vector<uint32_t>().swap(mBackbuffer);
+}
 
 uint32_t IGraphics::GetPixel(int x, int y) const
 {
@@ -307,7 +313,8 @@ bool IGraphics::DrawBitmap(IBitmap* pBitmap, IRECT* pDest, int srcX, int srcY, c
   const int w = r.W();
   for (int y = r.T; y < r.B; ++y)
   {
-    const uint32_t* s = img->pixels.data() + static_cast<size_t>(sy + (y - r.T)) * static_cast<size_t>(img->w) + static_cast<size_t>(sx);
+    const uint32_t* s =
+      img->pixels.data() + static_cast<size_t>(sy + (y - r.T)) * static_cast<size_t>(img->w) + static_cast<size_t>(sx);
     uint32_t* d = mBackbuffer.data() + static_cast<size_t>(y) * static_cast<size_t>(mWidth) + static_cast<size_t>(r.L);
     if (blend.mMethod == IChannelBlend::kBlendClobber)
     {

@@ -38,7 +38,10 @@ public:
   // Returns the control's index; the editor owns it from now on.
   int AttachControl(IControl* control);
   int NControls() const { return static_cast<int>(mControls.size()); }
-  IControl* GetControl(int idx) { return (idx >= 0 && idx < NControls()) ? mControls[static_cast<size_t>(idx)] : nullptr; }
+  IControl* GetControl(int idx)
+  {
+    return (idx >= 0 && idx < NControls()) ? mControls[static_cast<size_t>(idx)] : nullptr;
+  }
   // Every control bound to paramIdx, or following it as an auxiliary
   // parameter, takes the value (normalised here).
   void SetParameterFromPlug(int paramIdx, double value, bool normalized);
@@ -112,8 +115,8 @@ public:
   virtual void OnHostIdle() {}
   // Opens a URL in the desktop's browser; no question, nothing shown on
   // failure. The base editor has no desktop and opens nothing.
-  virtual bool OpenURL(const char* /*url*/, const char* /*msgWindowTitle*/ = nullptr, const char* /*confirmMsg*/ = nullptr,
-                       const char* /*errMsgOnFailure*/ = nullptr)
+  virtual bool OpenURL(const char* /*url*/, const char* /*msgWindowTitle*/ = nullptr,
+                       const char* /*confirmMsg*/ = nullptr, const char* /*errMsgOnFailure*/ = nullptr)
   {
     return false;
   }

@@ -10,7 +10,10 @@
 class IGraphicsOffscreen : public IGraphics
 {
 public:
-  IGraphicsOffscreen(IPlugBase* plug, int width, int height, int frameRate = 0) : IGraphics(plug, width, height, frameRate) {}
+  IGraphicsOffscreen(IPlugBase* plug, int width, int height, int frameRate = 0)
+    : IGraphics(plug, width, height, frameRate)
+  {
+  }
 
   // What the timer of a windowed editor does: redraws the dirty area.
   // Returns the bounds of the area drawn (empty when nothing was).

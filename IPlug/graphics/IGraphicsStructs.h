@@ -38,7 +38,11 @@ struct IChannelBlend
 {
   // kBlendNone: over, mixed by the image's alpha times the weight.
   // kBlendClobber: the image's colour replaces what lies beneath, alpha ignored.
-  enum EBlendMethod { kBlendNone = 0, kBlendClobber = 1 };
+  enum EBlendMethod
+  {
+    kBlendNone = 0,
+    kBlendClobber = 1
+  };
   EBlendMethod mMethod;
   float mWeight;
   explicit IChannelBlend(EBlendMethod method = kBlendNone, float weight = 1.0f) : mMethod(method), mWeight(weight) {}
@@ -70,8 +74,18 @@ inline constexpr int FONT_LEN = 32;
 
 struct IText
 {
-  enum EStyle { kStyleNormal, kStyleBold, kStyleItalic };
-  enum EAlign { kAlignNear, kAlignCenter, kAlignFar };
+  enum EStyle
+  {
+    kStyleNormal,
+    kStyleBold,
+    kStyleItalic
+  };
+  enum EAlign
+  {
+    kAlignNear,
+    kAlignCenter,
+    kAlignFar
+  };
 
   char mFont[FONT_LEN];
   int mSize;

@@ -60,7 +60,8 @@ bool HasPNGExtension(const char* name)
   if (!dot) return false;
   const char* ext = dot + 1;
   if (std::strlen(ext) != 3) return false;
-  return std::tolower(static_cast<unsigned char>(ext[0])) == 'p' && std::tolower(static_cast<unsigned char>(ext[1])) == 'n' &&
+  return std::tolower(static_cast<unsigned char>(ext[0])) == 'p' &&
+         std::tolower(static_cast<unsigned char>(ext[1])) == 'n' &&
          std::tolower(static_cast<unsigned char>(ext[2])) == 'g';
 }
 

@@ -69,10 +69,22 @@ VstIntPtr IPlugVST::CallHost(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
   return mHostCallback ? mHostCallback(&mAEffect, opcode, index, value, ptr, opt) : 0;
 }
 
-void IPlugVST::BeginInformHostOfParamChange(int idx) { CallHost(audioMasterBeginEdit, idx); }
-void IPlugVST::InformHostOfParamChange(int idx, double normalizedValue) { CallHost(audioMasterAutomate, idx, 0, nullptr, static_cast<float>(normalizedValue)); }
-void IPlugVST::EndInformHostOfParamChange(int idx) { CallHost(audioMasterEndEdit, idx); }
-void IPlugVST::InformHostOfProgramChange() { CallHost(audioMasterUpdateDisplay); }
+void IPlugVST::BeginInformHostOfParamChange(int idx)
+{
+  CallHost(audioMasterBeginEdit, idx);
+}
+void IPlugVST::InformHostOfParamChange(int idx, double normalizedValue)
+{
+  CallHost(audioMasterAutomate, idx, 0, nullptr, static_cast<float>(normalizedValue));
+}
+void IPlugVST::EndInformHostOfParamChange(int idx)
+{
+  CallHost(audioMasterEndEdit, idx);
+}
+void IPlugVST::InformHostOfProgramChange()
+{
+  CallHost(audioMasterUpdateDisplay);
+}
 
 VstIntPtr IPlugVST::EditorOpcode(VstInt32 opcode, VstIntPtr /*value*/, void* ptr)
 {
@@ -97,7 +109,8 @@ VstIntPtr IPlugVST::EditorOpcode(VstInt32 opcode, VstIntPtr /*value*/, void* ptr
   }
 }
 
-VstIntPtr VST_CALL IPlugVST::VSTDispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
+VstIntPtr VST_CALL IPlugVST::VSTDispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                           float opt)
 {
   IPlugVST* plug = FromAEffect(effect);
   if (!plug) return 0;
@@ -227,7 +240,8 @@ VstIntPtr IPlugVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
     {
       if (!ptr) return 0;
       const char* what = static_cast<const char*>(ptr);
-      static const char* const kMidi[] = {"receiveVstEvents", "receiveVstMidiEvent", "sendVstEvents", "sendVstMidiEvent"};
+      static const char* const kMidi[] = {"receiveVstEvents", "receiveVstMidiEvent", "sendVstEvents",
+                                          "sendVstMidiEvent"};
       for (const char* m : kMidi)
         if (std::strcmp(what, m) == 0) return DoesMIDI() ? 1 : -1;
       return 0;

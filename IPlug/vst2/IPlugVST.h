@@ -20,13 +20,15 @@ struct IPlugInstanceInfo
 class IPlugVST : public IPlugBase
 {
 public:
-  IPlugVST(IPlugInstanceInfo instanceInfo, int nParams, const char* channelIOStr, int nPresets,
-           const char* effectName, const char* productName, const char* mfrName, int vendorVersion,
-           int32_t uniqueID, int32_t mfrID, int latency = 0, bool plugDoesMidi = false,
-           bool plugDoesChunks = false, bool plugIsInst = false);
+  IPlugVST(IPlugInstanceInfo instanceInfo, int nParams, const char* channelIOStr, int nPresets, const char* effectName,
+           const char* productName, const char* mfrName, int vendorVersion, int32_t uniqueID, int32_t mfrID,
+           int latency = 0, bool plugDoesMidi = false, bool plugDoesChunks = false, bool plugIsInst = false);
 
   vst2::AEffect* GetAEffect() { return &mAEffect; }
-  static IPlugVST* FromAEffect(vst2::AEffect* effect) { return effect ? static_cast<IPlugVST*>(effect->object) : nullptr; }
+  static IPlugVST* FromAEffect(vst2::AEffect* effect)
+  {
+    return effect ? static_cast<IPlugVST*>(effect->object) : nullptr;
+  }
 
   void AttachGraphics(IGraphics* graphics) override;
 
@@ -45,17 +47,20 @@ public:
   using IPlugBase::EnsureDefaultPreset;
 
 protected:
-  vst2::VstIntPtr CallHost(vst2::VstInt32 opcode, vst2::VstInt32 index = 0, vst2::VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f);
+  vst2::VstIntPtr CallHost(vst2::VstInt32 opcode, vst2::VstInt32 index = 0, vst2::VstIntPtr value = 0,
+                           void* ptr = nullptr, float opt = 0.0f);
 
   // Editor hooks of the dispatcher; the platform editor serves them.
   virtual vst2::VstIntPtr EditorOpcode(vst2::VstInt32 opcode, vst2::VstIntPtr value, void* ptr);
 
 private:
   static vst2::VstIntPtr VST_CALL VSTDispatcher(vst2::AEffect* effect, vst2::VstInt32 opcode, vst2::VstInt32 index,
-                                               vst2::VstIntPtr value, void* ptr, float opt);
+                                                vst2::VstIntPtr value, void* ptr, float opt);
   static void VST_CALL VSTProcess(vst2::AEffect* effect, float** inputs, float** outputs, vst2::VstInt32 nFrames);
-  static void VST_CALL VSTProcessReplacing(vst2::AEffect* effect, float** inputs, float** outputs, vst2::VstInt32 nFrames);
-  static void VST_CALL VSTProcessDoubleReplacing(vst2::AEffect* effect, double** inputs, double** outputs, vst2::VstInt32 nFrames);
+  static void VST_CALL VSTProcessReplacing(vst2::AEffect* effect, float** inputs, float** outputs,
+                                           vst2::VstInt32 nFrames);
+  static void VST_CALL VSTProcessDoubleReplacing(vst2::AEffect* effect, double** inputs, double** outputs,
+                                                 vst2::VstInt32 nFrames);
   static float VST_CALL VSTGetParameter(vst2::AEffect* effect, vst2::VstInt32 idx);
   static void VST_CALL VSTSetParameter(vst2::AEffect* effect, vst2::VstInt32 idx, float value);
 

@@ -18,8 +18,10 @@ using VstIntPtr = intptr_t;
 
 struct AEffect;
 
-using HostCallback = VstIntPtr(VST_CALL*)(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
-using DispatcherProc = VstIntPtr(VST_CALL*)(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
+using HostCallback = VstIntPtr(VST_CALL*)(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                          float opt);
+using DispatcherProc = VstIntPtr(VST_CALL*)(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                            void* ptr, float opt);
 using ProcessProc = void(VST_CALL*)(AEffect* effect, float** inputs, float** outputs, VstInt32 sampleFrames);
 using ProcessDoubleProc = void(VST_CALL*)(AEffect* effect, double** inputs, double** outputs, VstInt32 sampleFrames);
 using SetParameterProc = void(VST_CALL*)(AEffect* effect, VstInt32 index, float parameter);

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-
 namespace aaxhost
 {
 std::string FormatValue(int32_t value)
@@ -20,7 +19,10 @@ std::string FormatValue(int32_t value)
 
 namespace
 {
-std::string Str(const char* s) { return s ? std::string("\"") + s + "\"" : "null"; }
+std::string Str(const char* s)
+{
+  return s ? std::string("\"") + s + "\"" : "null";
+}
 std::string Hex(uint32_t v)
 {
   char buf[16];
@@ -118,7 +120,8 @@ struct RecorderCalls
   }
   static AAX_Result AAX_CALLBACK AddProcPtr(void* host, AAX_HostEffect* e, void* proc, AAX_CProcPtrID id)
   {
-    R(host)->log.push_back(Eff(e)->handle + ".AddProcPtr(" + (proc ? "proc" : "null") + ", " + std::to_string(id) + ")");
+    R(host)->log.push_back(Eff(e)->handle + ".AddProcPtr(" + (proc ? "proc" : "null") + ", " + std::to_string(id) +
+                           ")");
     Eff(e)->procs[id] = proc;
     return R(host)->Answer("AddProcPtr");
   }
@@ -163,10 +166,10 @@ struct RecorderCalls
   {
     std::string s = Comp(c)->handle + ".AddMeters(" + std::to_string(field) + ", [";
     for (uint32_t i = 0; ids && i < count; ++i)
-  {
-    if (i) s += ' ';
-    s += FormatValue(static_cast<int32_t>(ids[i]));
-  }
+    {
+      if (i) s += ' ';
+      s += FormatValue(static_cast<int32_t>(ids[i]));
+    }
     R(host)->log.push_back(s + "], " + std::to_string(count) + ")");
     Comp(c)->fields[field] = "meters";
     return R(host)->Answer("AddMeters");
@@ -201,7 +204,8 @@ struct RecorderCalls
   static AAX_Result AAX_CALLBACK AddProperty(void* host, AAX_HostPropertyMap* m, int32_t property,
                                              AAX_CPropertyValue value)
   {
-    R(host)->log.push_back(Map(m)->handle + ".AddProperty(" + std::to_string(property) + ", " + FormatValue(value) + ")");
+    R(host)->log.push_back(Map(m)->handle + ".AddProperty(" + std::to_string(property) + ", " + FormatValue(value) +
+                           ")");
     Map(m)->values[property] = value;
     return R(host)->Answer("AddProperty" + std::string(property == AAX_eProperty_UsesClientGUI ? "151" : ""));
   }
@@ -381,9 +385,12 @@ void Instance::SetBuffers(std::vector<const float*> inputs, std::vector<float*> 
   for (const auto& [field, kind] : mComponent->fields)
   {
     void*& slot = mFields[static_cast<size_t>(field)];
-    if (kind == "audio-in") slot = mIn.data();
-    else if (kind == "audio-out") slot = mOut.data();
-    else if (kind == "buffer-length") slot = &mNumSamples;
+    if (kind == "audio-in")
+      slot = mIn.data();
+    else if (kind == "audio-out")
+      slot = mOut.data();
+    else if (kind == "buffer-length")
+      slot = &mNumSamples;
   }
 }
 

@@ -54,11 +54,7 @@ TEST(AaxDescription, NameLists)
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-    {"Quorventa\nDOVO", {"Quorventa", "DOVO"}},
-    {"\nX", {}},
-    {"", {}},
-    {"A\n\nB", {"A"}},
-    {"A\n", {"A"}},
+    {"Quorventa\nDOVO", {"Quorventa", "DOVO"}}, {"\nX", {}}, {"", {}}, {"A\n\nB", {"A"}}, {"A\n", {"A"}},
   };
   for (const Case& c : cases)
   {
@@ -109,8 +105,10 @@ TEST(AaxDescription, OneComponentPerReadablePair)
       const auto& p = comps[k]->properties;
       EXPECT_EQ(p.at(AAX_eProperty_InputStemFormat), c.expected[k].in);
       EXPECT_EQ(p.at(AAX_eProperty_OutputStemFormat), c.expected[k].out);
-      EXPECT_EQ(FormatValue(p.at(AAX_eProperty_PlugInID_Native)), FormatValue(static_cast<int32_t>(AAX_FourCC(c.expected[k].native))));
-      EXPECT_EQ(FormatValue(p.at(AAX_eProperty_PlugInID_AudioSuite)), FormatValue(static_cast<int32_t>(AAX_FourCC(c.expected[k].audioSuite))));
+      EXPECT_EQ(FormatValue(p.at(AAX_eProperty_PlugInID_Native)),
+                FormatValue(static_cast<int32_t>(AAX_FourCC(c.expected[k].native))));
+      EXPECT_EQ(FormatValue(p.at(AAX_eProperty_PlugInID_AudioSuite)),
+                FormatValue(static_cast<int32_t>(AAX_FourCC(c.expected[k].audioSuite))));
     }
   }
 }
@@ -238,14 +236,15 @@ TEST(AaxDescribe, SetupRecordStartsAsTheFrameworkSays)
   EXPECT_EQ(s.mOutputStemFormat, 1);
   EXPECT_FALSE(s.mUseHostGeneratedGUI);
   EXPECT_TRUE(s.mCanBypass);
-  for (AAX_CTypeID id : {s.mManufacturerID, s.mProductID, s.mPluginID, s.mAudioSuiteID}) EXPECT_EQ(FormatValue(static_cast<int32_t>(id)), "'none'");
+  for (AAX_CTypeID id : {s.mManufacturerID, s.mProductID, s.mPluginID, s.mAudioSuiteID})
+    EXPECT_EQ(FormatValue(static_cast<int32_t>(id)), "'none'");
   EXPECT_EQ(s.mLatency, 0);
 }
 
 TEST(AaxDescribe, StemFormatOfAChannelCount)
 {
   const std::pair<int, int32_t> table[] = {
-    {1, 1},       {2, 0x10002}, {3, 0x20003}, {4, 0x40004},  {5, 0x50005},    {6, 0x60006},
+    {1, 1},       {2, 0x10002}, {3, 0x20003},  {4, 0x40004},  {5, 0x50005},   {6, 0x60006},
     {7, 0x80007}, {8, 0xC0008}, {0, -6553600}, {9, -6553600}, {-1, -6553600}, {1000, -6553600},
   };
   for (const auto& [n, format] : table) EXPECT_EQ(AAX_StemFormatForChannelCount(n), format) << n;
@@ -261,8 +260,8 @@ TEST(AaxDescribe, TypeTablesAsStored)
 TEST(AaxDescribe, RenderRecordFieldIndexes)
 {
   const std::pair<AAX_CFieldIndex, AAX_CFieldIndex> table[] = {
-    {kAAX_IPlugField_AudioInputs, 0}, {kAAX_IPlugField_AudioOutputs, 1}, {kAAX_IPlugField_BufferLength, 2},
-    {kAAX_IPlugField_InputMIDI, 4},   {kAAX_IPlugField_GlobalMIDI, 5},   {kAAX_IPlugField_Transport, 6},
+    {kAAX_IPlugField_AudioInputs, 0},    {kAAX_IPlugField_AudioOutputs, 1}, {kAAX_IPlugField_BufferLength, 2},
+    {kAAX_IPlugField_InputMIDI, 4},      {kAAX_IPlugField_GlobalMIDI, 5},   {kAAX_IPlugField_Transport, 6},
     {kAAX_IPlugField_PluginInstance, 7}, {kAAX_IPlugField_Meters, 8},
   };
   for (const auto& [field, index] : table) EXPECT_EQ(field, index);

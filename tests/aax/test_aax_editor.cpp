@@ -44,7 +44,10 @@ constexpr int kGainX = 445;
 constexpr int kButtonX = 159, kButtonY = 358;
 
 // What a press or drag at row y gives the gain handles.
-double GainAtRow(int y) { return 1.0 - static_cast<double>(y - 79 - 7) / 199.0; }
+double GainAtRow(int y)
+{
+  return 1.0 - static_cast<double>(y - 79 - 7) / 199.0;
+}
 
 #if defined(_WIN32)
 // The host's window and its message loop; presses are the messages the
@@ -242,8 +245,7 @@ protected:
     mInst.reset();
   }
   // Idles the editor until done() holds, for up to three seconds.
-  template <typename F>
-  bool IdleUntil(F done)
+  template <typename F> bool IdleUntil(F done)
   {
     for (int i = 0; i < 600; ++i)
     {
@@ -252,12 +254,16 @@ protected:
     }
     return false;
   }
-  double HostValue(const char* id) { return mInst->Get(id); }
+  double HostValue(const char* id)
+  {
+    return mInst->Get(id);
+  }
   double SavedPattern()
   {
     ChunkBuffer saved(16);
     double pattern = -1.0;
-    if (mInst->Params()->GetChunk(AAX_FourCC("QRVT"), saved.get()) == AAX_SUCCESS) std::memcpy(&pattern, saved.data(), 8);
+    if (mInst->Params()->GetChunk(AAX_FourCC("QRVT"), saved.get()) == AAX_SUCCESS)
+      std::memcpy(&pattern, saved.data(), 8);
     return pattern;
   }
   int32_t Changes()

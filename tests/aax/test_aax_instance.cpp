@@ -32,7 +32,10 @@ const Recorder::Effect& Effect()
   return *effect;
 }
 
-Kalvex& Plug(Instance& inst) { return *dynamic_cast<Kalvex*>(inst.Params()); }
+Kalvex& Plug(Instance& inst)
+{
+  return *dynamic_cast<Kalvex*>(inst.Params());
+}
 
 // The framework's wrapper around a plug-in that only counts.
 class CountingPlug : public IPlugAAX
@@ -180,7 +183,7 @@ TEST(AaxRender, BypassLeavesGainsAndPeaksAlone)
   inst.Render({in1.data(), in2.data()}, {o1.data(), o2.data()}, 300);
   Kalvex& k = Plug(inst);
   const double state[] = {A::frontGain(k), A::backGain(k), A::outputGain(k), A::peakIn1(k),
-                          A::peakIn2(k), A::peakOut1(k), A::peakOut2(k)};
+                          A::peakIn2(k),   A::peakOut1(k), A::peakOut2(k)};
   ASSERT_GT(A::peakIn1(k), 0.0);
   ASSERT_NE(A::frontGain(k), A::targetFrontGain(k)); // mid-glide
 
@@ -191,7 +194,7 @@ TEST(AaxRender, BypassLeavesGainsAndPeaksAlone)
   EXPECT_EQ(o1, loud1);
   EXPECT_EQ(o2, loud2);
   const double after[] = {A::frontGain(k), A::backGain(k), A::outputGain(k), A::peakIn1(k),
-                          A::peakIn2(k), A::peakOut1(k), A::peakOut2(k)};
+                          A::peakIn2(k),   A::peakOut1(k), A::peakOut2(k)};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(after[i], state[i]) << i;
 }
 

@@ -210,10 +210,8 @@ TEST(AaxModule, FailedRegistrationHandsOverNoDefinition)
     bool effectAdded;
   };
   const Case cases[] = {
-    {"AddEffect refused", "AddEffect", false, -20090, false},
-    {"component refused", "AddAudioIn", false, -20090, false},
-    {"name refused", "AddName", false, -20090, false},
-    {"factory refused", "AddProcPtr", false, -20090, false},
+    {"AddEffect refused", "AddEffect", false, -20090, false}, {"component refused", "AddAudioIn", false, -20090, false},
+    {"name refused", "AddName", false, -20090, false},        {"factory refused", "AddProcPtr", false, -20090, false},
     {"no definition", "", true, AAX_ERROR_NULL_OBJECT, true},
   };
   for (const Case& c : cases)

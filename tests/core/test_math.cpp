@@ -30,7 +30,8 @@ std::vector<Row> ReadTable()
   {
     if (line[0] == '#') continue;
     unsigned long long x = 0, g = 0, r = 0;
-    if (std::sscanf(line, "%llx %llx %llx", &x, &g, &r) == 3) rows.push_back({std::bit_cast<double>(x), std::bit_cast<double>(g), std::bit_cast<double>(r)});
+    if (std::sscanf(line, "%llx %llx %llx", &x, &g, &r) == 3)
+      rows.push_back({std::bit_cast<double>(x), std::bit_cast<double>(g), std::bit_cast<double>(r)});
   }
   std::fclose(f);
   return rows;
@@ -48,7 +49,8 @@ TEST(Pow10, CorrectlyRoundedOverTheTable)
   const std::vector<Row> rows = ReadTable();
   ASSERT_GT(rows.size(), 4000u) << QV_POW10_TABLE;
   for (const Row& r : rows)
-    ASSERT_EQ(std::bit_cast<uint64_t>(Pow10CorrectlyRounded(r.x)), std::bit_cast<uint64_t>(r.rounded)) << std::hexfloat << "x = " << r.x;
+    ASSERT_EQ(std::bit_cast<uint64_t>(Pow10CorrectlyRounded(r.x)), std::bit_cast<uint64_t>(r.rounded))
+      << std::hexfloat << "x = " << r.x;
 }
 
 TEST(Pow10, SameAsGlibcWhereverGlibcRoundsCorrectly)

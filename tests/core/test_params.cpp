@@ -1,5 +1,5 @@
-#include "core/IParam.h"
 #include "Kalvex.h"
+#include "core/IParam.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,15 @@ TEST(IParam, NormalisedSetterLimitsToBothEnds)
 {
   IParam p;
   p.InitDouble("Output Gain", 0.0, -60.0, 0.0, 1.0 / 4096, "dB", "", 1.0);
-  struct Case { double normalized; double value; };
+  struct Case
+  {
+    double normalized;
+    double value;
+  };
   const Case cases[] = {
-    {0.0, -60.0}, {1.0, 0.0}, {0.5, -30.0}, {1.5, 0.0}, {-0.5, -60.0}, {-1e30, -60.0}, {1e30, 0.0},
-    {-4.9e-324, -60.0}, {static_cast<double>(0.9f), -60.0 + static_cast<double>(0.9f) * 60.0},
+    {0.0, -60.0}, {1.0, 0.0},         {0.5, -30.0},
+    {1.5, 0.0},   {-0.5, -60.0},      {-1e30, -60.0},
+    {1e30, 0.0},  {-4.9e-324, -60.0}, {static_cast<double>(0.9f), -60.0 + static_cast<double>(0.9f) * 60.0},
   };
   for (const Case& c : cases)
   {
@@ -48,13 +53,15 @@ TEST(IParam, NormalisedReadClampsToRange)
 
 TEST(IParam, DisplayDecimalsFollowTheStep)
 {
-  struct Case { double step; double value; const char* text; };
+  struct Case
+  {
+    double step;
+    double value;
+    const char* text;
+  };
   const Case cases[] = {
     {0.0078125, 0.296875, "0.296875"}, // seven decimals needed, six shown
-    {0.000244140625, -6.0, "-6.000000"},
-    {1.0, 3.0, "3"},
-    {0.5, 0.5, "0.5"},
-    {0.01, 0.25, "0.25"},
+    {0.000244140625, -6.0, "-6.000000"}, {1.0, 3.0, "3"}, {0.5, 0.5, "0.5"}, {0.01, 0.25, "0.25"},
   };
   for (const Case& c : cases)
   {

@@ -53,15 +53,15 @@ TEST(Smoothing, RuleLandsExactlyOnTarget)
 {
   Kalvex k{IPlugInstanceInfo()};
   A::smoothingStep(k) = 0.25;
-  struct Case { double target, current, result; };
+  struct Case
+  {
+    double target, current, result;
+  };
   const Case cases[] = {
-    {1.0, 1.0, 1.0},      // equal stays
-    {1.0, 0.75, 1.0},     // gap equal to the step closes
-    {1.0, 0.9, 1.0},      // smaller gap closes
-    {1.0, 0.5, 0.75},
-    {-1.0, 1.0, 0.75},
-    {0.5, -0.5, -0.25},
-    {-0.5, 0.5, 0.25},
+    {1.0, 1.0, 1.0},  // equal stays
+    {1.0, 0.75, 1.0}, // gap equal to the step closes
+    {1.0, 0.9, 1.0},  // smaller gap closes
+    {1.0, 0.5, 0.75}, {-1.0, 1.0, 0.75}, {0.5, -0.5, -0.25}, {-0.5, 0.5, 0.25},
   };
   for (const Case& c : cases) EXPECT_EQ(k.gradualAdjust(c.target, c.current), c.result) << c.target << " " << c.current;
 }
@@ -117,7 +117,10 @@ TEST(Processing, EachSampleMatchesTheScalarReferenceBitForBit)
     const double y = sum * o;
     ASSERT_EQ(b.out1[i], y) << i;
     ASSERT_EQ(b.out2[i], y) << i;
-    p1 *= decay; p2 *= decay; q1 *= decay; q2 *= decay;
+    p1 *= decay;
+    p2 *= decay;
+    q1 *= decay;
+    q2 *= decay;
     if (b.in1[i] > p1) p1 = b.in1[i];
     if (b.in2[i] > p2) p2 = b.in2[i];
     if (y > q1) q1 = y;

@@ -41,25 +41,38 @@ struct MeterTest : EditorFixture
 
 TEST_F(MeterTest, LevelTable)
 {
-  struct Row { double value; int bar; };
+  struct Row
+  {
+    double value;
+    int bar;
+  };
   const Row rows[] = {
-    {1.995, 199}, {1.0, 199}, {0.5012, 175}, {0.1, 119}, {0.01, 39}, {0.004624, 21},
-    {0.003162, 13}, {0.001, 1}, {0.000316, 0}, {0.0, 0},
+    {1.995, 199},   {1.0, 199},     {0.5012, 175}, {0.1, 119},    {0.01, 39},
+    {0.004624, 21}, {0.003162, 13}, {0.001, 1},    {0.000316, 0}, {0.0, 0},
   };
   for (const Row& r : rows)
   {
     peak = r.value;
     EXPECT_EQ(BarRows(), r.bar) << r.value;
-    EXPECT_EQ(static_cast<int>(IBitmapMeter::LevelForPeak(std::max(std::min(r.value, 1.0), DBL_MIN)) * 199), r.bar) << r.value;
+    EXPECT_EQ(static_cast<int>(IBitmapMeter::LevelForPeak(std::max(std::min(r.value, 1.0), DBL_MIN)) * 199), r.bar)
+      << r.value;
   }
 }
 
 TEST_F(MeterTest, StoresTheClampedValueBack)
 {
-  struct Row { double value, stored; };
+  struct Row
+  {
+    double value, stored;
+  };
   const Row rows[] = {
-    {1.0, 1.0}, {2.0, 1.0}, {INFINITY, 1.0}, {0.0, 2.2250738585072014e-308}, {1e-310, 2.2250738585072014e-308},
-    {0.5, 0.5}, {std::nan(""), 2.2250738585072014e-308},
+    {1.0, 1.0},
+    {2.0, 1.0},
+    {INFINITY, 1.0},
+    {0.0, 2.2250738585072014e-308},
+    {1e-310, 2.2250738585072014e-308},
+    {0.5, 0.5},
+    {std::nan(""), 2.2250738585072014e-308},
   };
   for (const Row& r : rows)
   {
@@ -145,10 +158,16 @@ TEST_F(MouseTest, DoubleClicksRestoreTheDefaults)
 TEST_F(MouseTest, PatternButtonsSelectWithEitherButton)
 {
   IMouseMod left(true), right(false, true), shiftRight(false, true, true);
-  struct Case { int button; IMouseMod* mod; double value; const char* line; };
+  struct Case
+  {
+    int button;
+    IMouseMod* mod;
+    double value;
+    const char* line;
+  };
   const Case cases[] = {
     {6, &left, 0.75, "0.750000\n"}, {2, &right, 0.25, "0.250000\n"}, {8, &shiftRight, 1.0, "1.000000\n"},
-    {8, &left, 1.0, "1.000000\n"}, {0, &left, 0.0, "0.000000\n"},
+    {8, &left, 1.0, "1.000000\n"},  {0, &left, 0.0, "0.000000\n"},
   };
   for (const Case& c : cases)
   {

@@ -9,7 +9,11 @@ using LayoutTest = EditorFixture;
 
 TEST_F(LayoutTest, TwentyNineControlsAtTheirRectangles)
 {
-  struct Row { int idx; IRECT r; };
+  struct Row
+  {
+    int idx;
+    IRECT r;
+  };
   const Row rows[] = {
     {0, {0, 0, 550, 370}},     {1, {17, 17, 107, 46}},    {2, {17, 305, 530, 351}},  {3, {17, 56, 125, 300}},
     {4, {33, 86, 51, 285}},    {5, {92, 86, 110, 285}},   {6, {33, 86, 51, 285}},    {7, {92, 86, 110, 285}},
@@ -55,7 +59,10 @@ TEST_F(LayoutTest, FirstRedrawShowsTheDefaults)
   {
     const auto unlit = Pixels(*Control(18 + i)->GetRECT());
     EXPECT_NE(unlit, lit) << i;
-    if (i > 1) { EXPECT_EQ(unlit, Pixels(*Control(19)->GetRECT())) << i; }
+    if (i > 1)
+    {
+      EXPECT_EQ(unlit, Pixels(*Control(19)->GetRECT())) << i;
+    }
   }
   EXPECT_EQ(Fader(17)->GetHandleRECT(), IRECT(17, 305, 75, 353));
   EXPECT_EQ(Fader(13)->GetHandleRECT(), IRECT(429, 79, 462, 94));
@@ -72,7 +79,11 @@ TEST_F(LayoutTest, FirstRedrawShowsTheDefaults)
 TEST_F(LayoutTest, PatternValueSelectsTheDisplayFrame)
 {
   auto* display = dynamic_cast<IBitmapControl*>(Control(27));
-  struct Case { double pattern; int frame; };
+  struct Case
+  {
+    double pattern;
+    int frame;
+  };
   const Case cases[] = {{0.0, 128}, {0.25, 96}, {0.5, 65}, {0.75, 33}, {1.0, 1}};
   for (const Case& c : cases)
   {
@@ -99,7 +110,11 @@ TEST_F(LayoutTest, HostValuesOutsideTheRangeAreShownAtItsEnds)
 {
   vst2::AEffect* effect = plug.GetAEffect();
   auto* display = dynamic_cast<IBitmapControl*>(Control(27));
-  struct Case { float pattern, gain; double slider, display, handles; };
+  struct Case
+  {
+    float pattern, gain;
+    double slider, display, handles;
+  };
   const Case cases[] = {{-0.1f, -0.1f, 0.0, 1.0, 0.0}, {-1e30f, -1.0f, 0.0, 1.0, 0.0}, {1.5f, 1e30f, 1.0, 0.0, 1.0}};
   for (const Case& c : cases)
   {
@@ -124,7 +139,9 @@ TEST_F(LayoutTest, StateLoadShowsThePattern)
   const auto* bytes = reinterpret_cast<const unsigned char*>(record);
   chunk.insert(chunk.end(), bytes, bytes + sizeof(record));
   vst2::AEffect* effect = plug.GetAEffect();
-  ASSERT_EQ(effect->dispatcher(effect, vst2::effSetChunk, 1, static_cast<vst2::VstIntPtr>(chunk.size()), chunk.data(), 0.0f), 1);
+  ASSERT_EQ(
+    effect->dispatcher(effect, vst2::effSetChunk, 1, static_cast<vst2::VstIntPtr>(chunk.size()), chunk.data(), 0.0f),
+    1);
 
   auto* display = dynamic_cast<IBitmapControl*>(Control(27));
   EXPECT_EQ(display->FrameForValue(display->GetValue()), 96);
@@ -133,7 +150,10 @@ TEST_F(LayoutTest, StateLoadShowsThePattern)
   gui->RedrawAll();
   const auto lit = Pixels(*Control(20)->GetRECT());
   for (int i = 0; i < 9; ++i)
-    if (i != 2) { EXPECT_NE(Pixels(*Control(18 + i)->GetRECT()), lit) << i; }
+    if (i != 2)
+    {
+      EXPECT_NE(Pixels(*Control(18 + i)->GetRECT()), lit) << i;
+    }
 }
 
 TEST_F(LayoutTest, ProcessingMarksTheMetersAfterEveryBlock)

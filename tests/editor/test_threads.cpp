@@ -19,7 +19,10 @@ namespace
 class PeakControl : public IControl
 {
 public:
-  PeakControl(Kalvex* plug, int x, const IBitmapData* img) : IControl(plug, IRECT(x, 0, x + img->w, img->h)), mBitmap(Record(img)), mKalvex(plug) {}
+  PeakControl(Kalvex* plug, int x, const IBitmapData* img)
+    : IControl(plug, IRECT(x, 0, x + img->w, img->h)), mBitmap(Record(img)), mKalvex(plug)
+  {
+  }
   bool Draw(IGraphics* g) override
   {
     double v;

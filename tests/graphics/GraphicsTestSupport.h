@@ -19,10 +19,22 @@ constexpr uint32_t RGBA(uint32_t r, uint32_t g, uint32_t b, uint32_t a = 255)
 {
   return r | (g << 8) | (b << 16) | (a << 24);
 }
-constexpr uint32_t R(uint32_t p) { return p & 0xFF; }
-constexpr uint32_t G(uint32_t p) { return (p >> 8) & 0xFF; }
-constexpr uint32_t B(uint32_t p) { return (p >> 16) & 0xFF; }
-constexpr uint32_t A(uint32_t p) { return p >> 24; }
+constexpr uint32_t R(uint32_t p)
+{
+  return p & 0xFF;
+}
+constexpr uint32_t G(uint32_t p)
+{
+  return (p >> 8) & 0xFF;
+}
+constexpr uint32_t B(uint32_t p)
+{
+  return (p >> 16) & 0xFF;
+}
+constexpr uint32_t A(uint32_t p)
+{
+  return p >> 24;
+}
 
 // Two parameters: "Level" 0 to 1, "Gain" -60 to 0 dB. Records the host
 // calls and parameter changes as text, in order.
@@ -58,7 +70,8 @@ inline std::unique_ptr<IBitmapData> MakeImage(int w, int h, const std::function<
   img->h = h;
   img->pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) img->pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = f(x, y);
+    for (int x = 0; x < w; ++x)
+      img->pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = f(x, y);
   return img;
 }
 
@@ -67,7 +80,10 @@ inline std::unique_ptr<IBitmapData> SolidImage(int w, int h, uint32_t p)
   return MakeImage(w, h, [p](int, int) { return p; });
 }
 
-inline IBitmap Record(const IBitmapData* img, int frames = 1) { return IBitmap(img, img->w, img->h, frames); }
+inline IBitmap Record(const IBitmapData* img, int frames = 1)
+{
+  return IBitmap(img, img->w, img->h, frames);
+}
 
 // Draws its image, from frame 1, with the blend it was given.
 class ImageControl : public IControl
@@ -112,7 +128,10 @@ public:
   int draws = 0;
 
 private:
-  void Add(const char* what, int x, int y) { mLog->push_back(mName + " " + what + " " + std::to_string(x) + "," + std::to_string(y)); }
+  void Add(const char* what, int x, int y)
+  {
+    mLog->push_back(mName + " " + what + " " + std::to_string(x) + "," + std::to_string(y));
+  }
   std::string mName;
   std::vector<std::string>* mLog;
 };

@@ -17,7 +17,10 @@ namespace
 {
 constexpr int kBackgroundId = 901, kHandleId = 902;
 
-uint32_t FromRGB(uint32_t rgb) { return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16) | 0xFF000000u; }
+uint32_t FromRGB(uint32_t rgb)
+{
+  return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16) | 0xFF000000u;
+}
 
 void RegisterSolid(int id, int w, int h, uint32_t rgb)
 {
@@ -30,7 +33,8 @@ class TestEditorPlug : public IPlugVST
 {
 public:
   explicit TestEditorPlug(IPlugInstanceInfo info)
-    : IPlugVST(info, 1, "2-2", 1, "EditorTest", "", "Tests", 0x010000, MakeFourCC('Q', 'v', 'E', 't'), MakeFourCC('T', 'e', 's', 't'))
+    : IPlugVST(info, 1, "2-2", 1, "EditorTest", "", "Tests", 0x010000, MakeFourCC('Q', 'v', 'E', 't'),
+               MakeFourCC('T', 'e', 's', 't'))
   {
     GetParam(0)->InitDouble("Level", 1.0, 0.0, 1.0, 0.0001);
     RegisterSolid(kBackgroundId, kWidth, kHeight, kBackground);

@@ -46,13 +46,26 @@ TEST(Control, VirtualOperationsInTheirSlotOrder)
 {
   using slots::SlotOf;
   const std::ptrdiff_t order[] = {
-    SlotOf(&IControl::OnMouseDown), SlotOf(&IControl::OnMouseUp), SlotOf(&IControl::OnMouseDrag),
-    SlotOf(&IControl::OnMouseDblClick), SlotOf(&IControl::OnMouseWheel), SlotOf(&IControl::OnKeyDown),
-    SlotOf(&IControl::OnMouseOver), SlotOf(&IControl::OnMouseOut), SlotOf(&IControl::Draw),
-    SlotOf(&IControl::SetValueFromPlug), SlotOf(&IControl::SetValueFromUserInput),
-    SlotOf(&IControl::TextFromTextEntry), SlotOf(&IControl::Hide), SlotOf(&IControl::GrayOut),
-    SlotOf(&IControl::IsHit), SlotOf(&IControl::SetDirty), SlotOf(&IControl::SetClean), SlotOf(&IControl::IsDirty),
-    SlotOf(&IControl::OnGUIIdle), SlotOf(&IControl::SetAuxParamValueFromPlug),
+    SlotOf(&IControl::OnMouseDown),
+    SlotOf(&IControl::OnMouseUp),
+    SlotOf(&IControl::OnMouseDrag),
+    SlotOf(&IControl::OnMouseDblClick),
+    SlotOf(&IControl::OnMouseWheel),
+    SlotOf(&IControl::OnKeyDown),
+    SlotOf(&IControl::OnMouseOver),
+    SlotOf(&IControl::OnMouseOut),
+    SlotOf(&IControl::Draw),
+    SlotOf(&IControl::SetValueFromPlug),
+    SlotOf(&IControl::SetValueFromUserInput),
+    SlotOf(&IControl::TextFromTextEntry),
+    SlotOf(&IControl::Hide),
+    SlotOf(&IControl::GrayOut),
+    SlotOf(&IControl::IsHit),
+    SlotOf(&IControl::SetDirty),
+    SlotOf(&IControl::SetClean),
+    SlotOf(&IControl::IsDirty),
+    SlotOf(&IControl::OnGUIIdle),
+    SlotOf(&IControl::SetAuxParamValueFromPlug),
   };
   // Slots 0 and 1 are the destructor's.
   for (size_t i = 0; i < std::size(order); ++i) EXPECT_EQ(order[i], static_cast<std::ptrdiff_t>(i) + 2) << i;
@@ -115,8 +128,12 @@ TEST(Control, SetDirtyClampsAndPushesOnlyForABoundControlWithTrue)
     bool informs;
   };
   const Case cases[] = {
-    {-1, true, 1.5, 1.0, false},  {-1, false, -0.5, 0.0, false}, {0, false, 1.5, 1.0, false},
-    {0, true, 1.5, 1.0, true},    {0, true, 0.25, 0.25, true},   {1, true, -2.0, 0.0, true},
+    {-1, true, 1.5, 1.0, false},
+    {-1, false, -0.5, 0.0, false},
+    {0, false, 1.5, 1.0, false},
+    {0, true, 1.5, 1.0, true},
+    {0, true, 0.25, 0.25, true},
+    {1, true, -2.0, 0.0, true},
     {-1, true, std::numeric_limits<double>::quiet_NaN(), 0.0, false},
   };
   for (const Case& k : cases)
@@ -131,7 +148,8 @@ TEST(Control, SetDirtyClampsAndPushesOnlyForABoundControlWithTrue)
     EXPECT_EQ(c.GetValue(), k.expected);
     if (k.informs)
     {
-      ASSERT_EQ(plug.log, (std::vector<std::string>{"inform " + std::to_string(k.paramIdx), "change " + std::to_string(k.paramIdx)}));
+      ASSERT_EQ(plug.log, (std::vector<std::string>{"inform " + std::to_string(k.paramIdx),
+                                                    "change " + std::to_string(k.paramIdx)}));
       EXPECT_EQ(plug.informed[0], k.expected);
       EXPECT_EQ(plug.GetParam(k.paramIdx)->GetNormalized(), k.expected);
     }
@@ -219,8 +237,8 @@ TEST(BitmapControl, FrameForValue)
   {
     double v;
     int frame;
-  } cases[] = {{0.0, 1}, {1.0, 128}, {0.75, 96}, {0.5, 65}, {0.25, 33}, {1.0 - 0.296875, 90},
-               {0.6 / 127, 2}, {0.4 / 127, 1}, {-0.2, 1}, {1.7, 128}, {1e300, 128}, {-1e300, 1}};
+  } cases[] = {{0.0, 1},       {1.0, 128},     {0.75, 96}, {0.5, 65},  {0.25, 33},   {1.0 - 0.296875, 90},
+               {0.6 / 127, 2}, {0.4 / 127, 1}, {-0.2, 1},  {1.7, 128}, {1e300, 128}, {-1e300, 1}};
   for (const auto& k : cases) EXPECT_EQ(c.FrameForValue(k.v), k.frame) << k.v;
 
   IBitmap one = Record(strip.get(), 1);
@@ -268,7 +286,8 @@ TEST_F(Faders, HandlePlacement)
   {
     double v;
     int top, left;
-  } cases[] = {{1.0, 79, 475}, {0.0, 278, 17}, {0.5, 79 + 99, 17 + 229}, {0.25, 79 + 149, 17 + 114}, {0.999, 79, 17 + 457}};
+  } cases[] = {
+    {1.0, 79, 475}, {0.0, 278, 17}, {0.5, 79 + 99, 17 + 229}, {0.25, 79 + 149, 17 + 114}, {0.999, 79, 17 + 457}};
   for (const auto& k : cases)
   {
     EXPECT_EQ(vertical->GetHandleRECT(k.v), IRECT(429, k.top, 462, k.top + 15)) << k.v;

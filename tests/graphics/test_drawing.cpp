@@ -1,8 +1,8 @@
 // Blending, clipping and the dirty-area redraw of the editor's backbuffer.
 #include "GraphicsTestSupport.h"
 
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 
@@ -36,7 +36,10 @@ uint32_t Over(uint32_t s, uint32_t d, uint32_t a)
 class BarControl : public IControl
 {
 public:
-  BarControl(IPlugBase* plug, int x, int y, const IBitmapData* img) : IControl(plug, IRECT(x, y, x + img->w, y + img->h)), mBitmap(Record(img)) {}
+  BarControl(IPlugBase* plug, int x, int y, const IBitmapData* img)
+    : IControl(plug, IRECT(x, y, x + img->w, y + img->h)), mBitmap(Record(img))
+  {
+  }
   bool Draw(IGraphics* g) override
   {
     IRECT dest = mRECT;
@@ -50,7 +53,10 @@ private:
 };
 
 // Every row and column of the image distinct: R is the column, G the row.
-uint32_t Coded(int x, int y) { return RGBA(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 7); }
+uint32_t Coded(int x, int y)
+{
+  return RGBA(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 7);
+}
 } // namespace
 
 TEST(Drawing, FrameRateZeroOrLessMeansTwentyFive)
@@ -165,8 +171,10 @@ TEST(Drawing, BlendIsTheSameAtEveryColumn)
       EXPECT_GE(R(p), 17u);
       EXPECT_EQ(A(p), 255u);
     }
-    if (weight == 1.0f) EXPECT_EQ(g->GetPixel(3, 255), RGBA(200, 3, 0));
-    else EXPECT_NE(g->GetPixel(3, 255), RGBA(200, 3, 0));
+    if (weight == 1.0f)
+      EXPECT_EQ(g->GetPixel(3, 255), RGBA(200, 3, 0));
+    else
+      EXPECT_NE(g->GetPixel(3, 255), RGBA(200, 3, 0));
   }
 }
 
@@ -264,8 +272,12 @@ TEST(Drawing, SourceOutsideTheImageIsClippedAway)
     IRECT drawn; // where image pixels land, for a 10 by 10 destination at 20, 20
   };
   const Case cases[] = {
-    {0, 0, IRECT(20, 20, 26, 24)},   {-3, -2, IRECT(23, 22, 29, 26)}, {4, 1, IRECT(20, 20, 22, 23)},
-    {6, 0, IRECT()},                 {0, 4, IRECT()},                 {-10, 0, IRECT()},
+    {0, 0, IRECT(20, 20, 26, 24)},
+    {-3, -2, IRECT(23, 22, 29, 26)},
+    {4, 1, IRECT(20, 20, 22, 23)},
+    {6, 0, IRECT()},
+    {0, 4, IRECT()},
+    {-10, 0, IRECT()},
   };
   for (const Case& c : cases)
   {
@@ -274,7 +286,10 @@ TEST(Drawing, SourceOutsideTheImageIsClippedAway)
     auto img = MakeImage(6, 4, Coded);
     struct Probe : IControl
     {
-      Probe(IPlugBase* p, const IBitmapData* img, int sx, int sy) : IControl(p, IRECT(20, 20, 30, 30)), bmp(Record(img)), sx(sx), sy(sy) {}
+      Probe(IPlugBase* p, const IBitmapData* img, int sx, int sy)
+        : IControl(p, IRECT(20, 20, 30, 30)), bmp(Record(img)), sx(sx), sy(sy)
+      {
+      }
       bool Draw(IGraphics* g) override { return g->DrawBitmap(&bmp, &mRECT, sx, sy, &mBlend); }
       IBitmap bmp;
       int sx, sy;
@@ -332,7 +347,8 @@ TEST(Drawing, DistantDirtyAreasAreRedrawnApart)
   auto* mid = new ImageControl(&e.plug, 20, 0, img.get());
   auto* b = new ImageControl(&e.plug, 50, 0, img.get());
   auto* c = new ImageControl(&e.plug, 5, 5, img.get());
-  for (IControl* k : {static_cast<IControl*>(a), static_cast<IControl*>(mid), static_cast<IControl*>(b), static_cast<IControl*>(c)})
+  for (IControl* k :
+       {static_cast<IControl*>(a), static_cast<IControl*>(mid), static_cast<IControl*>(b), static_cast<IControl*>(c)})
     e.g->AttachControl(k);
   e.g->RedrawDirty();
 

@@ -91,8 +91,16 @@ TEST(Images, ExtensionTest)
     const char* name;
     bool png;
   } cases[] = {
-    {"resources/img/background.png", true}, {"a.PNG", true}, {"a.Png", true}, {".png", true},
-    {"a.jpg", false}, {"png", false}, {"a.png.bak", false}, {"a.pngx", false}, {"img.png/x", false}, {"", false},
+    {"resources/img/background.png", true},
+    {"a.PNG", true},
+    {"a.Png", true},
+    {".png", true},
+    {"a.jpg", false},
+    {"png", false},
+    {"a.png.bak", false},
+    {"a.pngx", false},
+    {"img.png/x", false},
+    {"", false},
   };
   for (const auto& k : cases) EXPECT_EQ(HasPNGExtension(k.name), k.png) << k.name;
   EXPECT_FALSE(HasPNGExtension(nullptr));
@@ -112,13 +120,13 @@ TEST(Images, MissingBrokenAndHostileImagesLoadAsEmpty)
   ASSERT_GT(png.size(), 40u);
   const std::vector<unsigned char> cases[] = {
     {},
-    std::vector<unsigned char>(png.begin(), png.begin() + 7),  // the signature less one byte
-    std::vector<unsigned char>(png.begin(), png.begin() + 8),  // the signature alone
-    std::vector<unsigned char>(png.begin(), png.end() - 20),   // data cut off
-    std::vector<unsigned char>(600, 0xAB),                     // not a PNG
-    WithSize(png, 100000, 100000),                             // claims ten gigapixels
+    std::vector<unsigned char>(png.begin(), png.begin() + 7), // the signature less one byte
+    std::vector<unsigned char>(png.begin(), png.begin() + 8), // the signature alone
+    std::vector<unsigned char>(png.begin(), png.end() - 20),  // data cut off
+    std::vector<unsigned char>(600, 0xAB),                    // not a PNG
+    WithSize(png, 100000, 100000),                            // claims ten gigapixels
     WithSize(png, 0x7FFFFFFF, 1),
-    WithSize(png, 30, 30),                                     // more rows than the data holds
+    WithSize(png, 30, 30), // more rows than the data holds
   };
   int id = 7410;
   for (const auto& bytes : cases)

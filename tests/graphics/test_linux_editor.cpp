@@ -87,7 +87,10 @@ void SendMotion(Display* d, ::Window w, int x, int y, unsigned state)
 }
 
 // Where the handle's middle row lies for a value.
-int HandleTop(double v) { return static_cast<int>((1.0 - v) * (kFaderLen - kHandleH)); }
+int HandleTop(double v)
+{
+  return static_cast<int>((1.0 - v) * (kFaderLen - kHandleH));
+}
 } // namespace
 
 TEST(LinuxEditor, OpensDrawsAndClosesTwentyTimesInTheHostsWindow)
@@ -272,9 +275,14 @@ struct FakeOpener
     std::ofstream f(script);
     f << "#!/bin/sh\n"
          "i=0\n"
-         "while [ ! -e \"" << dir << "/go\" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
-         "if [ -e \"" << dir << "/go\" ]; then printf '%s\\n%s' \"$#\" \"$1\"; else printf blocked; fi > \"" << dir << "/args.tmp\"\n"
-         "mv \"" << dir << "/args.tmp\" \"" << dir << "/args\"\n";
+         "while [ ! -e \""
+      << dir
+      << "/go\" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
+         "if [ -e \""
+      << dir << "/go\" ]; then printf '%s\\n%s' \"$#\" \"$1\"; else printf blocked; fi > \"" << dir
+      << "/args.tmp\"\n"
+         "mv \""
+      << dir << "/args.tmp\" \"" << dir << "/args\"\n";
     f.close();
     chmod(script.c_str(), 0755);
     const char* old = std::getenv("PATH");

@@ -36,7 +36,8 @@ TEST_F(Mouse, HighestIndexUnderThePointerWins)
   const struct
   {
     int x, y, idx;
-  } cases[] = {{5, 5, 1}, {25, 25, 2}, {42, 42, 3}, {45, 45, 2}, {50, 50, 0}, {99, 99, 0}, {100, 50, -1}, {-1, 5, -1}, {60, 60, 4}};
+  } cases[] = {{5, 5, 1},   {25, 25, 2},   {42, 42, 3}, {45, 45, 2}, {50, 50, 0},
+               {99, 99, 0}, {100, 50, -1}, {-1, 5, -1}, {60, 60, 4}};
   for (const auto& k : cases) EXPECT_EQ(g->GetMouseControlIdx(k.x, k.y), k.idx) << k.x << "," << k.y;
 }
 
@@ -56,8 +57,8 @@ TEST_F(Mouse, HiddenAndGreyedControlsAreSkipped)
 TEST_F(Mouse, PressDragReleaseGoToThePressedControl)
 {
   g->OnMouseDown(42, 42, &left);
-  g->OnMouseDrag(90, 5, &left);  // over bg and then a
-  g->OnMouseDrag(90, 5, &left);  // no movement, no drag
+  g->OnMouseDrag(90, 5, &left); // over bg and then a
+  g->OnMouseDrag(90, 5, &left); // no movement, no drag
   g->OnMouseDrag(5, 5, &left);
   g->OnMouseUp(5, 5, &left);
   g->OnMouseDrag(6, 6, &left); // nothing pressed any more
@@ -120,8 +121,8 @@ TEST_F(Mouse, MouseOverGoesToTheTopmostAndOutToTheOneLeft)
   g->OnMouseOver(55, 55, &left); // c -> bg
   C(2)->GrayOut(true);
   g->OnMouseOver(25, 25, &left); // bg -> a, b is greyed
-  EXPECT_EQ(log, (Log{"a over 5,5", "a over 6,6", "a out", "b over 25,25", "b out", "c over 42,42", "c out", "bg over 55,55",
-                      "bg out", "a over 25,25"}));
+  EXPECT_EQ(log, (Log{"a over 5,5", "a over 6,6", "a out", "b over 25,25", "b out", "c over 42,42", "c out",
+                      "bg over 55,55", "bg out", "a over 25,25"}));
   EXPECT_EQ(g->GetMouseOverIdx(), 1);
 }
 

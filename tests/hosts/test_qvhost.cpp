@@ -36,7 +36,7 @@ struct Conditions
 {
   long fileSizeBytes = 0; // 0: no limit
   bool ignoreXfsz = false;
-  std::string preload;    // a library for LD_PRELOAD
+  std::string preload; // a library for LD_PRELOAD
 };
 
 std::string ReadAll(int fd)
@@ -47,8 +47,14 @@ std::string ReadAll(int fd)
   return s;
 }
 
-std::string OutFile(const std::string& dir) { return dir + "/../stdout.txt"; }
-std::string ErrFile(const std::string& dir) { return dir + "/../stderr.txt"; }
+std::string OutFile(const std::string& dir)
+{
+  return dir + "/../stdout.txt";
+}
+std::string ErrFile(const std::string& dir)
+{
+  return dir + "/../stderr.txt";
+}
 
 // Starts qvhost in dir; stdout and stderr go to files beside dir.
 pid_t StartQvhost(const std::string& dir, const std::vector<std::string>& args, const Conditions& conditions)
@@ -121,7 +127,9 @@ bool WaitForWriting(pid_t pid, const std::string& dir, off_t bytes)
         const std::string fd = fds + "/" + e->d_name;
         char target[4096];
         const ssize_t n = readlink(fd.c_str(), target, sizeof target - 1);
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (n > 0 && std::string(target, static_cast<size_t>(n)).rfind(dir + "/", 0) == 0 &&
             stat(fd.c_str(), &st) == 0 && st.st_size >= bytes)
           found = true;
@@ -354,7 +362,8 @@ TEST_F(Qvhost, OutputCutOffHalfWayLeavesNothingBehind)
     Result r = Qv({"render", "in.wav", "-o", "out.wav"}, limited);
     EXPECT_EQ(r.exitCode, 1) << "SIGXFSZ ignored: " << ignored << ", signal " << r.signal;
     EXPECT_NE(r.err.find("cannot write the output: System error : File too large; no output written"),
-              std::string::npos) << r.err;
+              std::string::npos)
+      << r.err;
     EXPECT_EQ(Listing(mDir), before);
     EXPECT_EQ(Slurp(Path("out.wav")), "an earlier result");
 
@@ -430,7 +439,7 @@ TEST_F(Qvhost, WithoutUnnamedFilesTheTemporaryNameIsCleanedUp)
 // there; qvhost says so and renders that.
 TEST_F(Qvhost, ACutFileWarnsAndRendersWhatIsThere)
 {
-  MakeDemoInput("float.wav", "0.5");  // 32-bit float, 8 bytes a frame
+  MakeDemoInput("float.wav", "0.5");      // 32-bit float, 8 bytes a frame
   WriteSound(Path("pcm16.wav"), 2, 1000); // 16-bit, 4 bytes a frame
   const struct
   {
@@ -468,7 +477,9 @@ TEST_F(Qvhost, ASuccessfulRenderLeavesOnlyItsOutput)
   EXPECT_EQ(out.channels, 2);
   EXPECT_EQ(out.Frames(), 3000);
   EXPECT_EQ(out.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
-  struct stat st{};
+  struct stat st
+  {
+  };
   ASSERT_EQ(stat(Path("out.wav").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0044, 0044u) << "the output is readable by others, like any new file";
 }
@@ -542,10 +553,10 @@ TEST_F(Qvhost, TheDemoShowsEachPolarPattern)
 
   const double half = 20.0 * std::log10(0.5);
   const PatternCase cases[] = {
-    {"0", 0.0, 0.0, 0.0},             // omni: the same level all round
-    {"0.25", 0.0, half, kNull},       // cardioid facing front
-    {"0.5", 0.0, kNull, 0.0},         // figure of eight
-    {"0.75", kNull, half, 0.0},       // cardioid facing back
+    {"0", 0.0, 0.0, 0.0},       // omni: the same level all round
+    {"0.25", 0.0, half, kNull}, // cardioid facing front
+    {"0.5", 0.0, kNull, 0.0},   // figure of eight
+    {"0.75", kNull, half, 0.0}, // cardioid facing back
   };
   for (const PatternCase& c : cases)
   {
@@ -658,7 +669,8 @@ TEST_F(Qvhost, BlockSizesAndPrecisionAgree)
 
 TEST_F(Qvhost, SessionStateRoundTripsByBothPaths)
 {
-  Result r = Qv({"render", "-o", "a.wav", "--seconds", "1", "--pattern", "0.3", "--gain", "-12", "--save-state", "s.txt"});
+  Result r =
+    Qv({"render", "-o", "a.wav", "--seconds", "1", "--pattern", "0.3", "--gain", "-12", "--save-state", "s.txt"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::string saved = Slurp(Path("s.txt"));
   EXPECT_EQ(Line(saved, "qvhost-session"), "qvhost-session 1");
@@ -677,7 +689,9 @@ TEST_F(Qvhost, SessionStateRoundTripsByBothPaths)
     std::snprintf(h, sizeof h, "%02x", b);
     gainHex += h;
   }
-  EXPECT_EQ(Line(saved, "program-chunk "), "program-chunk 24 7466667000000100" "000000000000d33f" + gainHex);
+  EXPECT_EQ(Line(saved, "program-chunk "), "program-chunk 24 7466667000000100"
+                                           "000000000000d33f" +
+                                             gainHex);
 
   // Through the chunk: everything comes back exactly.
   r = Qv({"state", "s.txt", "--via", "chunk"});
@@ -698,7 +712,8 @@ TEST_F(Qvhost, SessionStateRoundTripsByBothPaths)
   // A second session from a restored instance is the first one again.
   for (const char* via : {"chunk", "params"})
   {
-    r = Qv({"render", "-o", "b.wav", "--seconds", "1", "--load-state", "s.txt", "--via", via, "--save-state", "s2.txt"});
+    r =
+      Qv({"render", "-o", "b.wav", "--seconds", "1", "--load-state", "s.txt", "--via", via, "--save-state", "s2.txt"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(Slurp(Path("s2.txt")), saved) << via;
     EXPECT_EQ(ReadSound(Path("b.wav")).samples, ReadSound(Path("a.wav")).samples) << via;
@@ -730,8 +745,10 @@ TEST_F(Qvhost, HostKeptFloatsLoseOnlyTheLastDigitsOfTheGain)
   EXPECT_NE(r.out.find("host-kept parameters: identical to the saved ones"), std::string::npos) << r.out;
   // Only the gain's double (bytes 16 to 23) differs, in its low bytes.
   long firstDiff = -1;
-  ASSERT_EQ(std::sscanf(Line(r.out, "program chunk:").c_str(), "program chunk: differs from the saved one from byte %ld on",
-                        &firstDiff), 1) << r.out;
+  ASSERT_EQ(std::sscanf(Line(r.out, "program chunk:").c_str(),
+                        "program chunk: differs from the saved one from byte %ld on", &firstDiff),
+            1)
+    << r.out;
   EXPECT_GE(firstDiff, 16);
   EXPECT_LT(firstDiff, 22);
 
@@ -758,7 +775,8 @@ TEST_F(Qvhost, BrokenSessionFilesAreRefused)
     {"qvhost-session 1\nplugin ABCD 1094861636\nparam 0 0x3e800000\nparam 1 0x3f800000\n", "params",
      "the state belongs to plug-in 'ABCD', this one is 'QRVT'"},
     {"qvhost-session 1\nplugin QRVT 1364350548\nparam 1 0x3f800000\n", "params", "parameter 0 missing"},
-    {"qvhost-session 1\nplugin QRVT 1364350548\nparam 0 0x3e800000\n", "params", "parameter count mismatch: the state holds 1, the plug-in has 2"},
+    {"qvhost-session 1\nplugin QRVT 1364350548\nparam 0 0x3e800000\n", "params",
+     "parameter count mismatch: the state holds 1, the plug-in has 2"},
     {good + "param 2 0x00000000\n", "params", "parameter count mismatch: the state holds 3, the plug-in has 2"},
     {good + "param 1 0x3f800000\n", "params", "parameter 1 given twice"},
     {good + "param 99999999 0x3f800000\n", "params", "expected: param <index"},
@@ -780,8 +798,8 @@ TEST_F(Qvhost, BrokenSessionFilesAreRefused)
     {
       const std::vector<std::string> args =
         std::string(cmd) == "state" ? std::vector<std::string>{"state", "s.txt", "--via", c.via}
-                                    : std::vector<std::string>{"render", "-o", "out.wav", "--seconds", "0.5",
-                                                               "--load-state", "s.txt", "--via", c.via};
+                                    : std::vector<std::string>{"render",       "-o",    "out.wav", "--seconds", "0.5",
+                                                               "--load-state", "s.txt", "--via",   c.via};
       const Result r = Qv(args);
       EXPECT_EQ(r.exitCode, 1) << cmd << " with:\n" << c.text;
       EXPECT_NE(r.err.find(c.message), std::string::npos) << cmd << " with:\n" << c.text << "\nstderr: " << r.err;

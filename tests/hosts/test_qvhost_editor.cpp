@@ -17,7 +17,10 @@ using namespace editorplug;
 
 namespace
 {
-uint32_t RGBAOf(uint32_t rgb) { return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16) | 0xFF000000u; }
+uint32_t RGBAOf(uint32_t rgb)
+{
+  return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16) | 0xFF000000u;
+}
 } // namespace
 
 TEST(QvhostEditor, ScreenshotShowsTheEditor)

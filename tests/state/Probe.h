@@ -4,18 +4,22 @@
 // control receives. Its second parameter's range leaves out 0, so a missing
 // double (read as 0.0 and clamped) shows.
 
-#include "vst2/IPlugVST.h"
 #include "graphics/IGraphics.h"
+#include "vst2/IPlugVST.h"
 
 #include <vector>
 
 struct ProbeEvent
 {
-  enum Kind { kChange, kControl };
+  enum Kind
+  {
+    kChange,
+    kControl
+  };
   Kind kind;
   int idx;
-  double v0, v1;   // both parameter values at the moment of the event
-  double control;  // value handed to the control (kControl)
+  double v0, v1;  // both parameter values at the moment of the event
+  double control; // value handed to the control (kControl)
 };
 
 class Probe : public IPlugVST

@@ -29,7 +29,10 @@ inline Bytes Double(double d)
   return LE(bits, 8);
 }
 
-inline Bytes Int32(int32_t v) { return LE(static_cast<uint32_t>(v), 4); }
+inline Bytes Int32(int32_t v)
+{
+  return LE(static_cast<uint32_t>(v), 4);
+}
 
 inline Bytes Cat(std::initializer_list<Bytes> parts)
 {
@@ -45,9 +48,18 @@ inline Bytes Cat(std::initializer_list<Bytes> parts)
   return out;
 }
 
-inline Bytes Record(double pattern, double gain) { return Cat({Double(pattern), Double(gain)}); }
-inline Bytes Magic() { return {0x74, 0x66, 0x66, 0x70}; }
-inline Bytes Header(int32_t version = 0x10000) { return Cat({Magic(), Int32(version)}); }
+inline Bytes Record(double pattern, double gain)
+{
+  return Cat({Double(pattern), Double(gain)});
+}
+inline Bytes Magic()
+{
+  return {0x74, 0x66, 0x66, 0x70};
+}
+inline Bytes Header(int32_t version = 0x10000)
+{
+  return Cat({Magic(), Int32(version)});
+}
 
 // One bank entry: name length, name bytes, flag, then the record if any.
 inline Bytes Entry(int32_t nameLen, const std::string& name, int flag, const Bytes& record)
@@ -55,7 +67,10 @@ inline Bytes Entry(int32_t nameLen, const std::string& name, int flag, const Byt
   return Cat({Int32(nameLen), Bytes(name.begin(), name.end()), Bytes(1, static_cast<unsigned char>(flag)), record});
 }
 
-inline Bytes Prefix(const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + static_cast<long>(n)); }
+inline Bytes Prefix(const Bytes& b, size_t n)
+{
+  return Bytes(b.begin(), b.begin() + static_cast<long>(n));
+}
 
 inline double ReadDouble(const Bytes& b, size_t at)
 {

@@ -84,7 +84,8 @@ TEST(ParameterRecord, BytesForPatternQuarterAndMinus12dB)
   k.GetParam(kOutputGain)->Set(-12.0);
   ByteChunk c;
   ASSERT_TRUE(k.SerializeParams(&c));
-  const Bytes expected = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xD0, 0x3F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x28, 0xC0};
+  const Bytes expected = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xD0, 0x3F,
+                          0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x28, 0xC0};
   EXPECT_EQ(FromChunk(c), expected) << Hex(FromChunk(c));
 
   // Appends to what is there; the state hook writes the same record.
@@ -273,7 +274,7 @@ TEST(CompareState, SizedVariantNeverReadsPastAShortRecord)
     int start, size;
     bool equal;
   };
-  const Case cases[] = {{0, 16, true}, {0, 40, true}, {0, 15, false}, {0, 8, false}, {0, 0, false},
+  const Case cases[] = {{0, 16, true},  {0, 40, true},   {0, 15, false}, {0, 8, false},  {0, 0, false},
                         {0, -1, false}, {-1, 16, false}, {4, 16, false}, {8, 23, false}, {8, 24, true}};
   for (const Case& c : cases)
   {
@@ -314,8 +315,8 @@ TEST(Presets, BankReader)
     int result;
     const char* name0;
     const char* name1;
-    double v0, v1;       // after the final restore of preset 0
-    double p1v0, p1v1;   // preset 1's stored record afterwards
+    double v0, v1;     // after the final restore of preset 0
+    double p1v0, p1v1; // preset 1's stored record afterwards
     bool init1;
   };
   const Bytes recA = Record(0.25, -12), recB = Record(0.75, -33);
@@ -323,22 +324,29 @@ TEST(Presets, BankReader)
   const Case cases[] = {
     {"two entries", full, 48, "one", "two", 0.25, -12, 0.75, -33, true},
     {"bytes after the bank ignored", Cat({full, Bytes(7, 0xAB)}), 48, "one", "two", 0.25, -12, 0.75, -33, true},
-    {"second without a name takes the first's", Cat({Entry(3, "one", 1, recA), Entry(0, "", 1, recB)}), 45, "one", "one", 0.25, -12, 0.75, -33, true},
-    {"name up to its first zero", Cat({Entry(3, std::string("a\0b", 3), 1, recA), Entry(3, "two", 1, recB)}), 48, "a", "two", 0.25, -12, 0.75, -33, true},
-    {"second flag 0 keeps its stored record", Cat({Entry(3, "one", 1, recA), Entry(3, "two", 0, {})}), 32, "one", "two", 0.25, -12, 0.875, -50, false},
+    {"second without a name takes the first's", Cat({Entry(3, "one", 1, recA), Entry(0, "", 1, recB)}), 45, "one",
+     "one", 0.25, -12, 0.75, -33, true},
+    {"name up to its first zero", Cat({Entry(3, std::string("a\0b", 3), 1, recA), Entry(3, "two", 1, recB)}), 48, "a",
+     "two", 0.25, -12, 0.75, -33, true},
+    {"second flag 0 keeps its stored record", Cat({Entry(3, "one", 1, recA), Entry(3, "two", 0, {})}), 32, "one", "two",
+     0.25, -12, 0.875, -50, false},
     {"first flag 0: its stored record comes back, not the values read after it",
      Cat({Entry(3, "one", 0, {}), Entry(3, "two", 1, recB)}), 32, "one", "two", 0.125, -40, 0.75, -33, true},
     {"second record short: preset 1 keeps its record",
      Cat({Entry(3, "one", 1, recA), Entry(3, "two", 1, Double(0.75))}), -1, "one", "two", 0.25, -12, 0.875, -50, true},
-    {"first record short: values put back from preset 0",
-     Cat({Entry(3, "one", 1, Double(0.25))}), -1, "one", "second", 0.125, -40, 0.875, -50, true},
-    {"cut inside the second name length", Cat({Entry(3, "one", 1, recA), Int32(3)}), -1, "one", "one", 0.25, -12, 0.875, -50, true},
+    {"first record short: values put back from preset 0", Cat({Entry(3, "one", 1, Double(0.25))}), -1, "one", "second",
+     0.125, -40, 0.875, -50, true},
+    {"cut inside the second name length", Cat({Entry(3, "one", 1, recA), Int32(3)}), -1, "one", "one", 0.25, -12, 0.875,
+     -50, true},
     {"empty bank", {}, -1, "", "second", 0.125, -40, 0.875, -50, true},
     {"negative name length stops", Cat({Int32(-5), Bytes(40, 0x01)}), -1, "", "second", 0.125, -40, 0.875, -50, true},
-    {"most negative name length stops", Cat({Int32(INT32_MIN), Bytes(40, 0x01)}), -1, "", "second", 0.125, -40, 0.875, -50, true},
-    {"name length beyond the chunk", Cat({Int32(1000), Bytes(20, 'x')}), -1, "", "second", 0.125, -40, 0.875, -50, true},
+    {"most negative name length stops", Cat({Int32(INT32_MIN), Bytes(40, 0x01)}), -1, "", "second", 0.125, -40, 0.875,
+     -50, true},
+    {"name length beyond the chunk", Cat({Int32(1000), Bytes(20, 'x')}), -1, "", "second", 0.125, -40, 0.875, -50,
+     true},
     {"largest name length", Cat({Int32(INT32_MAX), Bytes(20, 'x')}), -1, "", "second", 0.125, -40, 0.875, -50, true},
-    {"name ends the chunk: no flag", Cat({Int32(3), Bytes({'a', 'b', 'c'})}), -1, "abc", "second", 0.125, -40, 0.875, -50, true},
+    {"name ends the chunk: no flag", Cat({Int32(3), Bytes({'a', 'b', 'c'})}), -1, "abc", "second", 0.125, -40, 0.875,
+     -50, true},
   };
   for (const Case& c : cases)
   {
@@ -430,7 +438,7 @@ TEST(RestoreOrder, ChunkProgramAndParameterPaths)
   struct Case
   {
     const char* what;
-    int index;        // effSetChunk index, or -1 for setParameter(1, 0.5f), -2 for effSetProgram
+    int index; // effSetChunk index, or -1 for setParameter(1, 0.5f), -2 for effSetProgram
     Bytes data;
     int answer;
     std::vector<Expected> events;
@@ -439,25 +447,59 @@ TEST(RestoreOrder, ChunkProgramAndParameterPaths)
   const double n1old = (-20.0 - Probe::kMin1) / (Probe::kMax1 - Probe::kMin1);
   const double n1short = 1.0; // -6, the clamped 0.0
   const Case cases[] = {
-    {"program chunk: read, notify, then redraw", 1, Cat({Header(), Record(0.25, -12)}), 1,
-     {{K::kChange, 0, 0.25, -12, 0}, {K::kChange, 1, 0.25, -12, 0}, {K::kControl, 0, 0.25, -12, 0.25}, {K::kControl, 1, 0.25, -12, n1}}},
-    {"short program chunk: no redraw", 1, Cat({Header(), Double(0.25)}), 0,
+    {"program chunk: read, notify, then redraw",
+     1,
+     Cat({Header(), Record(0.25, -12)}),
+     1,
+     {{K::kChange, 0, 0.25, -12, 0},
+      {K::kChange, 1, 0.25, -12, 0},
+      {K::kControl, 0, 0.25, -12, 0.25},
+      {K::kControl, 1, 0.25, -12, n1}}},
+    {"short program chunk: no redraw",
+     1,
+     Cat({Header(), Double(0.25)}),
+     0,
      {{K::kChange, 0, 0.25, -6, 0}, {K::kChange, 1, 0.25, -6, 0}}},
-    {"cut header: no parameter read, no redraw", 1, Magic(), 0,
+    {"cut header: no parameter read, no redraw",
+     1,
+     Magic(),
+     0,
      {{K::kChange, 0, 0.5, -20, 0}, {K::kChange, 1, 0.5, -20, 0}}},
-    {"bank chunk: read, restore, redraw", 0, Cat({Header(), Entry(1, "-", 1, Record(0.25, -12))}), 1,
-     {{K::kChange, 0, 0.25, -12, 0}, {K::kChange, 1, 0.25, -12, 0},
-      {K::kChange, 0, 0.25, -12, 0}, {K::kChange, 1, 0.25, -12, 0},
-      {K::kControl, 0, 0.25, -12, 0.25}, {K::kControl, 1, 0.25, -12, n1}, // restore
-      {K::kControl, 0, 0.25, -12, 0.25}, {K::kControl, 1, 0.25, -12, n1}}}, // effSetChunk
-    {"short bank chunk: the restore still redraws", 0, Cat({Header(), Entry(1, "-", 1, Double(0.25))}), 0,
-     {{K::kChange, 0, 0.25, -6, 0}, {K::kChange, 1, 0.25, -6, 0},
-      {K::kChange, 0, 0.0, -10, 0}, {K::kChange, 1, 0.0, -10, 0},
-      {K::kControl, 0, 0.0, -10, 0.0}, {K::kControl, 1, 0.0, -10, (-10.0 + 60.0) / 54.0}}},
-    {"setParameter: control, then value, then that parameter only", -1, {}, 0,
+    {"bank chunk: read, restore, redraw",
+     0,
+     Cat({Header(), Entry(1, "-", 1, Record(0.25, -12))}),
+     1,
+     {{K::kChange, 0, 0.25, -12, 0},
+      {K::kChange, 1, 0.25, -12, 0},
+      {K::kChange, 0, 0.25, -12, 0},
+      {K::kChange, 1, 0.25, -12, 0},
+      {K::kControl, 0, 0.25, -12, 0.25},
+      {K::kControl, 1, 0.25, -12, n1}, // restore
+      {K::kControl, 0, 0.25, -12, 0.25},
+      {K::kControl, 1, 0.25, -12, n1}}}, // effSetChunk
+    {"short bank chunk: the restore still redraws",
+     0,
+     Cat({Header(), Entry(1, "-", 1, Double(0.25))}),
+     0,
+     {{K::kChange, 0, 0.25, -6, 0},
+      {K::kChange, 1, 0.25, -6, 0},
+      {K::kChange, 0, 0.0, -10, 0},
+      {K::kChange, 1, 0.0, -10, 0},
+      {K::kControl, 0, 0.0, -10, 0.0},
+      {K::kControl, 1, 0.0, -10, (-10.0 + 60.0) / 54.0}}},
+    {"setParameter: control, then value, then that parameter only",
+     -1,
+     {},
+     0,
      {{K::kControl, 1, 0.5, -20, 0.5}, {K::kChange, 1, 0.5, -33, 0}}},
-    {"effSetProgram: store, read back, redraw", -2, {}, 0,
-     {{K::kChange, 0, 0.5, -20, 0}, {K::kChange, 1, 0.5, -20, 0}, {K::kControl, 0, 0.5, -20, 0.5}, {K::kControl, 1, 0.5, -20, n1old}}},
+    {"effSetProgram: store, read back, redraw",
+     -2,
+     {},
+     0,
+     {{K::kChange, 0, 0.5, -20, 0},
+      {K::kChange, 1, 0.5, -20, 0},
+      {K::kControl, 0, 0.5, -20, 0.5},
+      {K::kControl, 1, 0.5, -20, n1old}}},
   };
   (void)n1short;
   for (const Case& c : cases)

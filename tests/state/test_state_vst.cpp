@@ -25,7 +25,10 @@ using hostkit::VstModule;
 namespace
 {
 // A load failure is printed by hostkit; every Open then fails.
-const VstModule& Module() { return hostkit::SharedModule(QV_VST_MODULE); }
+const VstModule& Module()
+{
+  return hostkit::SharedModule(QV_VST_MODULE);
+}
 
 // Opens an instance and brings it to the earlier state of the case table.
 void OpenAtEarlierState(VstInstance& p)
@@ -89,8 +92,14 @@ public:
   GuardedPage(const GuardedPage&) = delete;
   GuardedPage& operator=(const GuardedPage&) = delete;
 
-  bool Guarded() const { return mGuarded; }
-  char* End() const { return static_cast<char*>(mMem) + mPage; }
+  bool Guarded() const
+  {
+    return mGuarded;
+  }
+  char* End() const
+  {
+    return static_cast<char*>(mMem) + mPage;
+  }
 
 private:
   size_t mPage = 0;
@@ -98,7 +107,8 @@ private:
   bool mGuarded = false;
 };
 
-const Bytes kQuarterMinus12 = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xD0, 0x3F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x28, 0xC0};
+const Bytes kQuarterMinus12 = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xD0, 0x3F,
+                               0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x28, 0xC0};
 } // namespace
 
 TEST(VstState, ChunkBytesForPatternQuarterAndMinus12dB)

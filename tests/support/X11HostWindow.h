@@ -34,8 +34,8 @@ struct X11HostWindow
     }
     if (!display) return;
     const int s = DefaultScreen(display);
-    window = XCreateSimpleWindow(display, RootWindow(display, s), x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), 0,
-                                 WhitePixel(display, s), WhitePixel(display, s));
+    window = XCreateSimpleWindow(display, RootWindow(display, s), x, y, static_cast<unsigned>(w),
+                                 static_cast<unsigned>(h), 0, WhitePixel(display, s), WhitePixel(display, s));
     XSelectInput(display, window, StructureNotifyMask);
     XMapWindow(display, window);
     XSync(display, False);

@@ -37,8 +37,14 @@ void* operator new(std::size_t size)
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept
+{
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+  std::free(p);
+}
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
@@ -102,8 +108,13 @@ TEST(VstBoundary, EditorFailuresAnswerZeroAndReleaseTheMutex)
   OutOfMemoryEditor plug;
   AEffect* e = plug.GetAEffect();
   ERect* rect = nullptr;
-  struct Case { VstInt32 opcode; void* ptr; };
-  const Case cases[] = {{effEditGetRect, &rect}, {effEditOpen, nullptr}, {effEditIdle, nullptr}, {effEditClose, nullptr}};
+  struct Case
+  {
+    VstInt32 opcode;
+    void* ptr;
+  };
+  const Case cases[] = {
+    {effEditGetRect, &rect}, {effEditOpen, nullptr}, {effEditIdle, nullptr}, {effEditClose, nullptr}};
   for (const Case& c : cases)
   {
     VstIntPtr answer = -1;

@@ -13,7 +13,10 @@ using hostkit::VstModule;
 namespace
 {
 // A load failure is printed by hostkit; every Open then fails.
-const VstModule& Module() { return hostkit::SharedModule(QV_VST_MODULE); }
+const VstModule& Module()
+{
+  return hostkit::SharedModule(QV_VST_MODULE);
+}
 
 constexpr VstInt32 FourCC(const char (&s)[5])
 {
@@ -67,7 +70,10 @@ TEST(VstModule, GetParameterReturnsTheSnappedPattern)
 {
   VstInstance p;
   ASSERT_TRUE(p.Open(Module()));
-  struct Case { float in, out; };
+  struct Case
+  {
+    float in, out;
+  };
   const Case cases[] = {{0.3f, 0.296875f}, {0.9f, 0.8984375f}, {1.0f, 1.0f}, {0.00390625f, 0.0078125f}, {-0.1f, 0.0f}};
   for (const Case& c : cases)
   {

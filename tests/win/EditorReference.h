@@ -4,7 +4,7 @@
 
 struct EditorReference
 {
-  const char* file;   // under tests/win/fixtures/
+  const char* file;    // under tests/win/fixtures/
   float pattern, gain; // normalised values set through the VST interface
 };
 

@@ -43,8 +43,8 @@ public:
 private:
   void Log(const std::string& what, int x, int y, IMouseMod* m)
   {
-    events.push_back(what + " " + std::to_string(x) + "," + std::to_string(y) + (m->L ? " L" : "") + (m->R ? " R" : "") +
-                     (m->S ? " S" : "") + (m->C ? " C" : ""));
+    events.push_back(what + " " + std::to_string(x) + "," + std::to_string(y) + (m->L ? " L" : "") +
+                     (m->R ? " R" : "") + (m->S ? " S" : "") + (m->C ? " C" : ""));
   }
   IBitmapData mPixels;
   IBitmap mBitmap;
@@ -78,7 +78,7 @@ protected:
     mParent = MakeParent();
     ASSERT_NE(mParent, nullptr) << "no display? error " << GetLastError();
     mEditor.SetHInstance(GetModuleHandleA(nullptr));
-    mBack = new Recorder(IRECT(0, 0, 550, 370), 0xff204080u);   // R 0x80, G 0x40, B 0x20 in memory order
+    mBack = new Recorder(IRECT(0, 0, 550, 370), 0xff204080u);     // R 0x80, G 0x40, B 0x20 in memory order
     mButton = new Recorder(IRECT(513, 17, 533, 34), 0xff0000ffu); // red
     mEditor.AttachControl(mBack);
     mEditor.AttachControl(mButton);
@@ -171,8 +171,8 @@ TEST_F(WinEditor, MouseMessages)
   Send(child, WM_MBUTTONUP, 0, 522, 22);
   Send(child, WM_MOUSEMOVE, 0, 523, 23);
   const std::vector<std::string> expected = {
-    "down 520,20 L", "up 520,20", "dbl 520,20 L", "up 520,20", "down 521,21 R S", "down 521,21 R",
-    "down 522,22 C", "up 522,22", "over 523,23",
+    "down 520,20 L", "up 520,20",     "dbl 520,20 L", "up 520,20",   "down 521,21 R S",
+    "down 521,21 R", "down 522,22 C", "up 522,22",    "over 523,23",
   };
   EXPECT_EQ(mButton->events, expected);
 
@@ -191,7 +191,6 @@ TEST_F(WinEditor, MouseMessages)
   EXPECT_EQ(mBack->events, std::vector<std::string>{"out"});
   EXPECT_EQ(mButton->events, std::vector<std::string>{"out"});
 }
-
 
 TEST_F(WinEditor, HostDestroyingItsWindowFirstLeavesTheEditorReopenable)
 {

@@ -20,14 +20,22 @@ struct Image
 };
 
 const Image kImages[] = {
-  {150, "background.png"},         {151, "logo.png"},
-  {152, "in_regler.png"},          {153, "patterns.png"},
-  {154, "soundpattern_slider.png"}, {155, "verlauf.png"},
-  {156, "info_button_r.png"},      {157, "info_button_n.png"},
-  {158, "out_regler.png"},         {159, "shapes.png"},
-  {160, "scala_main_spindpattern.png"}, {161, "scala_verlauf.png"},
-  {162, "soundpattern_frame.png"}, {163, "pattern_auswahl_a.png"},
-  {164, "pattern_auswahl_i.png"},  {165, "regler_rechts_n.png"},
+  {150, "background.png"},
+  {151, "logo.png"},
+  {152, "in_regler.png"},
+  {153, "patterns.png"},
+  {154, "soundpattern_slider.png"},
+  {155, "verlauf.png"},
+  {156, "info_button_r.png"},
+  {157, "info_button_n.png"},
+  {158, "out_regler.png"},
+  {159, "shapes.png"},
+  {160, "scala_main_spindpattern.png"},
+  {161, "scala_verlauf.png"},
+  {162, "soundpattern_frame.png"},
+  {163, "pattern_auswahl_a.png"},
+  {164, "pattern_auswahl_i.png"},
+  {165, "regler_rechts_n.png"},
   {166, "regler_links_n.png"},
 };
 

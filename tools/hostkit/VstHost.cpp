@@ -48,7 +48,10 @@ const VstModule& SharedModule(const std::string& path)
   return *module;
 }
 
-VstInstance::~VstInstance() { Close(); }
+VstInstance::~VstInstance()
+{
+  Close();
+}
 
 bool VstInstance::Open(const VstModule& module, double sampleRate, int blockSize)
 {
@@ -81,7 +84,8 @@ void VstInstance::Close()
   mEffect = nullptr;
 }
 
-vst2::VstIntPtr VstInstance::Dispatch(vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr, float opt) const
+vst2::VstIntPtr VstInstance::Dispatch(vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr,
+                                      float opt) const
 {
   return mEffect->dispatcher(mEffect, opcode, index, value, ptr, opt);
 }
@@ -106,11 +110,12 @@ std::vector<unsigned char> VstInstance::GetChunk(int index) const
 vst2::VstIntPtr VstInstance::SetChunk(int index, const std::vector<unsigned char>& data) const
 {
   std::vector<unsigned char> copy = data; // hosts hand in memory they own
-  return Dispatch(vst2::effSetChunk, index, static_cast<vst2::VstIntPtr>(copy.size()), copy.empty() ? nullptr : copy.data());
+  return Dispatch(vst2::effSetChunk, index, static_cast<vst2::VstIntPtr>(copy.size()),
+                  copy.empty() ? nullptr : copy.data());
 }
 
 vst2::VstIntPtr VST_CALL VstInstance::Callback(vst2::AEffect* effect, vst2::VstInt32 opcode, vst2::VstInt32 index,
-                                              vst2::VstIntPtr /*value*/, void* ptr, float opt)
+                                               vst2::VstIntPtr /*value*/, void* ptr, float opt)
 {
   VstInstance* self = (effect && effect->user) ? static_cast<VstInstance*>(effect->user) : tOpening;
   switch (opcode)

@@ -52,7 +52,8 @@ public:
   void Close();
   vst2::AEffect* Effect() const { return mEffect; }
 
-  vst2::VstIntPtr Dispatch(vst2::VstInt32 opcode, vst2::VstInt32 index = 0, vst2::VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f) const;
+  vst2::VstIntPtr Dispatch(vst2::VstInt32 opcode, vst2::VstInt32 index = 0, vst2::VstIntPtr value = 0,
+                           void* ptr = nullptr, float opt = 0.0f) const;
   std::string GetString(vst2::VstInt32 opcode, vst2::VstInt32 index = 0) const;
   float GetParameter(int idx) const { return mEffect->getParameter(mEffect, idx); }
   void SetParameter(int idx, float v) const { mEffect->setParameter(mEffect, idx, v); }

@@ -42,7 +42,8 @@ int Cmd_demo(const Args& args)
   const DemoRecording demo(rate, seconds);
   WavWriter out;
   std::string error;
-  if (!out.Open(outPath, 2, rate, false, &error)) return Fail(kName, kExitFailure, "%s: %s", outPath.c_str(), error.c_str());
+  if (!out.Open(outPath, 2, rate, false, &error))
+    return Fail(kName, kExitFailure, "%s: %s", outPath.c_str(), error.c_str());
   constexpr long kBlock = 4096;
   std::vector<float> front(kBlock), back(kBlock), interleaved(2 * kBlock);
   for (long pos = 0; pos < demo.Frames(); pos += kBlock)
@@ -54,7 +55,8 @@ int Cmd_demo(const Args& args)
       interleaved[static_cast<size_t>(2 * i)] = front[static_cast<size_t>(i)];
       interleaved[static_cast<size_t>(2 * i + 1)] = back[static_cast<size_t>(i)];
     }
-    if (!out.Write(interleaved.data(), n)) return Fail(kName, kExitFailure, "cannot write '%s': %s", outPath.c_str(), out.LastError().c_str());
+    if (!out.Write(interleaved.data(), n))
+      return Fail(kName, kExitFailure, "cannot write '%s': %s", outPath.c_str(), out.LastError().c_str());
   }
   if (!out.Commit(&error)) return Fail(kName, kExitFailure, "%s: %s", outPath.c_str(), error.c_str());
   std::printf("wrote the demo recording (%ld frames, %.2f s at %d Hz) to '%s'\n", demo.Frames(),

@@ -126,7 +126,8 @@ int Cmd_editor(const Args& args)
     PrintHelp();
     return kExitOk;
   }
-  if (!opt.Positional().empty()) return Fail(kName, kExitUsage, "unexpected argument '%s'", opt.Positional()[0].c_str());
+  if (!opt.Positional().empty())
+    return Fail(kName, kExitUsage, "unexpected argument '%s'", opt.Positional()[0].c_str());
   double seconds = -1.0;
   if (opt.Has("--seconds") && !opt.Number("--seconds", 0.1, 3600.0, &seconds)) return kExitUsage;
   const std::string shotPath = opt.Value("--screenshot");
@@ -143,8 +144,8 @@ int Cmd_editor(const Args& args)
     return kExitFailure;
   }
   vst2::ERect* rect = nullptr;
-  if (!(plug.Effect()->flags & vst2::effFlagsHasEditor) || plug.Dispatch(vst2::effEditGetRect, 0, 0, &rect) == 0 || !rect ||
-      rect->right <= rect->left || rect->bottom <= rect->top)
+  if (!(plug.Effect()->flags & vst2::effFlagsHasEditor) || plug.Dispatch(vst2::effEditGetRect, 0, 0, &rect) == 0 ||
+      !rect || rect->right <= rect->left || rect->bottom <= rect->top)
   {
     XCloseDisplay(d);
     return Fail(kName, kExitFailure, "the plug-in has no editor");
@@ -153,8 +154,8 @@ int Cmd_editor(const Args& args)
 
   // The host's window: fixed size, closable by the window manager.
   const int screen = DefaultScreen(d);
-  Window top = XCreateSimpleWindow(d, RootWindow(d, screen), 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
-                                   BlackPixel(d, screen), BlackPixel(d, screen));
+  Window top = XCreateSimpleWindow(d, RootWindow(d, screen), 0, 0, static_cast<unsigned>(width),
+                                   static_cast<unsigned>(height), 0, BlackPixel(d, screen), BlackPixel(d, screen));
   const std::string title = plug.GetString(vst2::effGetEffectName) + " - qvhost";
   XStoreName(d, top, title.c_str());
   XSizeHints* hints = XAllocSizeHints();
@@ -192,7 +193,8 @@ int Cmd_editor(const Args& args)
   }
 
   const auto start = std::chrono::steady_clock::now();
-  const auto end = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+  const auto end =
+    start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
   bool closedByUser = false;
   while (seconds < 0 || std::chrono::steady_clock::now() < end)
   {

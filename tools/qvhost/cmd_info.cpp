@@ -27,12 +27,9 @@ std::string Flags(vst2::VstInt32 flags)
     vst2::VstInt32 bit;
     const char* name;
   } kFlags[] = {
-    {vst2::effFlagsHasEditor, "has-editor"},
-    {vst2::effFlagsCanReplacing, "can-replace"},
-    {vst2::effFlagsProgramChunks, "program-chunks"},
-    {vst2::effFlagsIsSynth, "synth"},
-    {vst2::effFlagsNoSoundInStop, "no-sound-in-stop"},
-    {vst2::effFlagsCanDoubleReplacing, "can-double-replace"},
+    {vst2::effFlagsHasEditor, "has-editor"},           {vst2::effFlagsCanReplacing, "can-replace"},
+    {vst2::effFlagsProgramChunks, "program-chunks"},   {vst2::effFlagsIsSynth, "synth"},
+    {vst2::effFlagsNoSoundInStop, "no-sound-in-stop"}, {vst2::effFlagsCanDoubleReplacing, "can-double-replace"},
   };
   std::string s;
   vst2::VstInt32 known = 0;
@@ -49,14 +46,21 @@ const char* Category(vst2::VstIntPtr c)
 {
   switch (c)
   {
-    case vst2::kPlugCategEffect: return "effect";
-    case vst2::kPlugCategSynth: return "instrument";
-    case vst2::kPlugCategUnknown: return "unknown";
-    default: return "other";
+    case vst2::kPlugCategEffect:
+      return "effect";
+    case vst2::kPlugCategSynth:
+      return "instrument";
+    case vst2::kPlugCategUnknown:
+      return "unknown";
+    default:
+      return "other";
   }
 }
 
-std::string Quoted(const std::string& s) { return s.empty() ? "(empty)" : "\"" + s + "\""; }
+std::string Quoted(const std::string& s)
+{
+  return s.empty() ? "(empty)" : "\"" + s + "\"";
+}
 } // namespace
 
 int Cmd_info(const Args& args)
@@ -68,7 +72,8 @@ int Cmd_info(const Args& args)
     PrintHelp();
     return kExitOk;
   }
-  if (!opt.Positional().empty()) return Fail(kName, kExitUsage, "unexpected argument '%s'", opt.Positional()[0].c_str());
+  if (!opt.Positional().empty())
+    return Fail(kName, kExitUsage, "unexpected argument '%s'", opt.Positional()[0].c_str());
 
   const std::string path = PluginPath(opt);
   hostkit::VstModule module;

@@ -23,28 +23,27 @@ constexpr int kMaxBlock = 65536;
 
 void PrintHelp()
 {
-  std::printf(
-    "usage: qvhost render [INPUT.wav] --output OUT.wav [options]\n\n"
-    "Processes a two-channel sound file (channel 1 the front capsule, channel 2\n"
-    "the back capsule) through the plug-in and writes both plug-in outputs to\n"
-    "OUT.wav (32-bit float WAV, 64-bit with --double). Without INPUT it renders\n"
-    "the built-in demo: a source circling the microphone once, and prints the\n"
-    "output level by source angle, the polar pattern the plug-in made.\n\n"
-    "  -o, --output FILE     where to write; appears only when complete\n"
-    "  --pattern P           \"Polar Pattern\", 0 to 1 (0 omni, 0.25 cardioid,\n"
-    "                        0.5 figure of eight)\n"
-    "  --gain DB             \"Output Gain\", -60 to 0 dB\n"
-    "  --block N             block size, 1 to %d (default 512)\n"
-    "  --double              processDoubleReplacing (default: float processReplacing)\n"
-    "  --seconds S           demo length, 0.5 to 600 (default %.0f)\n"
-    "  --rate HZ             demo sample rate, 8000 to 384000 (default %d)\n"
-    "  --load-state FILE     restore a saved session into the instance first\n"
-    "  --via params|chunk    how: setParameter with the kept values (default,\n"
-    "                        what a host does for this plug-in) or effSetChunk\n"
-    "  --save-state FILE     save the session after the render\n"
-    "  --plugin PATH         the plug-in to load\n\n"
-    "--pattern and --gain are applied after --load-state.\n",
-    kMaxBlock, DemoRecording::kDefaultSeconds, DemoRecording::kDefaultRate);
+  std::printf("usage: qvhost render [INPUT.wav] --output OUT.wav [options]\n\n"
+              "Processes a two-channel sound file (channel 1 the front capsule, channel 2\n"
+              "the back capsule) through the plug-in and writes both plug-in outputs to\n"
+              "OUT.wav (32-bit float WAV, 64-bit with --double). Without INPUT it renders\n"
+              "the built-in demo: a source circling the microphone once, and prints the\n"
+              "output level by source angle, the polar pattern the plug-in made.\n\n"
+              "  -o, --output FILE     where to write; appears only when complete\n"
+              "  --pattern P           \"Polar Pattern\", 0 to 1 (0 omni, 0.25 cardioid,\n"
+              "                        0.5 figure of eight)\n"
+              "  --gain DB             \"Output Gain\", -60 to 0 dB\n"
+              "  --block N             block size, 1 to %d (default 512)\n"
+              "  --double              processDoubleReplacing (default: float processReplacing)\n"
+              "  --seconds S           demo length, 0.5 to 600 (default %.0f)\n"
+              "  --rate HZ             demo sample rate, 8000 to 384000 (default %d)\n"
+              "  --load-state FILE     restore a saved session into the instance first\n"
+              "  --via params|chunk    how: setParameter with the kept values (default,\n"
+              "                        what a host does for this plug-in) or effSetChunk\n"
+              "  --save-state FILE     save the session after the render\n"
+              "  --plugin PATH         the plug-in to load\n\n"
+              "--pattern and --gain are applied after --load-state.\n",
+              kMaxBlock, DemoRecording::kDefaultSeconds, DemoRecording::kDefaultRate);
 }
 
 // Where the two capsule signals come from: a file or the synthesised demo.
@@ -74,8 +73,7 @@ public:
   std::string Describe() const override { return "'" + mPath + "'"; }
 
 private:
-  template <typename T>
-  long Split(long n, T* interleaved, T* front, T* back)
+  template <typename T> long Split(long n, T* interleaved, T* front, T* back)
   {
     const long got = static_cast<long>(mReader->Read(interleaved, n));
     for (long i = 0; i < got; ++i)
@@ -161,7 +159,8 @@ bool RenderAll(const hostkit::VstInstance& plug, Source& source, WavWriter& out,
     {
       interleaved[static_cast<size_t>(2 * i)] = out1[static_cast<size_t>(i)];
       interleaved[static_cast<size_t>(2 * i + 1)] = out2[static_cast<size_t>(i)];
-      if (meter) meter->Add(done + i, in1[static_cast<size_t>(i)], in2[static_cast<size_t>(i)], out1[static_cast<size_t>(i)]);
+      if (meter)
+        meter->Add(done + i, in1[static_cast<size_t>(i)], in2[static_cast<size_t>(i)], out1[static_cast<size_t>(i)]);
     }
     if (!out.Write(interleaved.data(), n))
     {
@@ -185,8 +184,15 @@ int Cmd_render(const Args& args)
 {
   Options opt;
   if (!opt.Parse(kName, args,
-                 {{"--output|-o", true}, {"--pattern", true}, {"--gain", true}, {"--block", true}, {"--double", false},
-                  {"--seconds", true}, {"--rate", true}, {"--load-state", true}, {"--via", true},
+                 {{"--output|-o", true},
+                  {"--pattern", true},
+                  {"--gain", true},
+                  {"--block", true},
+                  {"--double", false},
+                  {"--seconds", true},
+                  {"--rate", true},
+                  {"--load-state", true},
+                  {"--via", true},
                   {"--save-state", true}}))
     return kExitUsage;
   if (opt.WantsHelp())
@@ -196,7 +202,8 @@ int Cmd_render(const Args& args)
   }
 
   // Everything about the command line is checked before any file is touched.
-  if (opt.Positional().size() > 1) return Fail(kName, kExitUsage, "one input file at most, got %zu", opt.Positional().size());
+  if (opt.Positional().size() > 1)
+    return Fail(kName, kExitUsage, "one input file at most, got %zu", opt.Positional().size());
   const bool demo = opt.Positional().empty();
   if (!opt.Has("--output")) return Fail(kName, kExitUsage, "no output file (--output OUT.wav)");
   const std::string outPath = opt.Value("--output");
@@ -237,8 +244,9 @@ int Cmd_render(const Args& args)
     auto reader = std::make_unique<SoundReader>();
     if (!reader->Open(inPath, &error)) return Fail(kName, kExitFailure, "%s", error.c_str());
     if (reader->Channels() != 2)
-      return Fail(kName, kExitFailure, "'%s' has %d channel%s; the plug-in needs exactly 2 (front capsule, back capsule)",
-                  inPath.c_str(), reader->Channels(), reader->Channels() == 1 ? "" : "s");
+      return Fail(kName, kExitFailure,
+                  "'%s' has %d channel%s; the plug-in needs exactly 2 (front capsule, back capsule)", inPath.c_str(),
+                  reader->Channels(), reader->Channels() == 1 ? "" : "s");
     if (!reader->CutShort().empty())
     {
       std::fflush(stdout);
@@ -274,7 +282,8 @@ int Cmd_render(const Args& args)
   if (!out.Open(outPath, 2, source->SampleRate(), useDouble, &error))
     return Fail(kName, kExitFailure, "%s: %s", outPath.c_str(), error.c_str());
 
-  plug.Dispatch(vst2::effSetProcessPrecision, 0, useDouble ? vst2::kVstProcessPrecision64 : vst2::kVstProcessPrecision32);
+  plug.Dispatch(vst2::effSetProcessPrecision, 0,
+                useDouble ? vst2::kVstProcessPrecision64 : vst2::kVstProcessPrecision32);
   plug.Resume();
   plug.Dispatch(vst2::effStartProcess);
   std::unique_ptr<PolarMeter> meter;

@@ -67,9 +67,10 @@ int Cmd_state(const Args& args)
   size_t sameParams = 0;
   for (size_t i = 0; i < now.params.size() && i < saved.params.size(); ++i)
     if (now.params[i] == saved.params[i]) ++sameParams;
-  std::printf("host-kept parameters: %s\n", sameParams == saved.params.size() && now.params.size() == saved.params.size()
-                                               ? "identical to the saved ones"
-                                               : "differ from the saved ones");
+  std::printf("host-kept parameters: %s\n",
+              sameParams == saved.params.size() && now.params.size() == saved.params.size()
+                ? "identical to the saved ones"
+                : "differ from the saved ones");
   if (saved.chunk.empty())
     std::printf("program chunk: none saved\n");
   else if (const long at = FirstDifference(now.chunk, saved.chunk); at < 0)

@@ -41,8 +41,8 @@ private:
 class PolarMeter
 {
 public:
-  static constexpr int kDirections = 8;       // every 45 degrees
-  static constexpr double kHalfWidth = 2.5;   // degrees either side
+  static constexpr int kDirections = 8;     // every 45 degrees
+  static constexpr double kHalfWidth = 2.5; // degrees either side
 
   explicit PolarMeter(const DemoRecording& demo);
   // One frame: what went in (both capsules) and what came out (output 1).

@@ -98,13 +98,17 @@ void InstallHandlersOnce()
   // A file size limit then fails the write (EFBIG), which is reported like
   // any other write error, instead of killing the process without a word.
   std::signal(SIGXFSZ, SIG_IGN);
-  struct sigaction sa{};
+  struct sigaction sa
+  {
+  };
   sa.sa_handler = RemoveTempFilesAndDie;
   sigemptyset(&sa.sa_mask);
   for (int sig : kCleanupSignals)
   {
     // A signal ignored by whoever started us stays ignored (nohup).
-    struct sigaction old{};
+    struct sigaction old
+    {
+    };
     if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
     sigaction(sig, &sa, nullptr);
   }
@@ -162,10 +166,16 @@ std::string TempPathFor(const std::string& destination, unsigned attempt)
   return path;
 }
 
-std::string ProcFdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+std::string ProcFdPath(int fd)
+{
+  return "/proc/self/fd/" + std::to_string(fd);
+}
 } // namespace
 
-PendingFile::~PendingFile() { Discard(); }
+PendingFile::~PendingFile()
+{
+  Discard();
+}
 
 bool PendingFile::Create(const std::string& destination, std::string* error)
 {
@@ -175,7 +185,9 @@ bool PendingFile::Create(const std::string& destination, std::string* error)
     *error = "'" + destination + "' is not a file name";
     return false;
   }
-  struct stat st{};
+  struct stat st
+  {
+  };
   if (stat(destination.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
   {
     *error = "'" + destination + "' is a directory";

@@ -22,9 +22,8 @@ void PrintUsage(std::FILE* to)
 {
   std::fprintf(to, "usage: qvhost <command> [options]\n\ncommands:\n");
   for (const Command& c : kCommands) std::fprintf(to, "  %-8s %s\n", c.name, c.summary);
-  std::fprintf(to,
-               "\nEvery command takes --plugin PATH (default: $QVHOST_PLUGIN, else the plug-in of this build)\n"
-               "and --help. Exit status: 0 done, 1 the work failed, 2 bad command line.\n");
+  std::fprintf(to, "\nEvery command takes --plugin PATH (default: $QVHOST_PLUGIN, else the plug-in of this build)\n"
+                   "and --help. Exit status: 0 done, 1 the work failed, 2 bad command line.\n");
 }
 } // namespace
 

@@ -14,7 +14,7 @@ namespace qvhost
 {
 struct OptionSpec
 {
-  const char* name;   // "--pattern"; a short alias may follow after '|': "--output|-o"
+  const char* name; // "--pattern"; a short alias may follow after '|': "--output|-o"
   bool takesValue;
 };
 

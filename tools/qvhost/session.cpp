@@ -3,12 +3,12 @@
 #include "host.h"
 
 #include <bit>
+#include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
-#include <cerrno>
-#include <climits>
 
 namespace qvhost
 {
@@ -29,13 +29,19 @@ int HexDigit(char c)
 
 bool ParseRestorePath(const std::string& text, RestorePath* path)
 {
-  if (text == "params") *path = RestorePath::kParams;
-  else if (text == "chunk") *path = RestorePath::kChunk;
-  else return false;
+  if (text == "params")
+    *path = RestorePath::kParams;
+  else if (text == "chunk")
+    *path = RestorePath::kChunk;
+  else
+    return false;
   return true;
 }
 
-const char* RestorePathName(RestorePath path) { return path == RestorePath::kParams ? "params" : "chunk"; }
+const char* RestorePathName(RestorePath path)
+{
+  return path == RestorePath::kParams ? "params" : "chunk";
+}
 
 SessionState CaptureSession(const hostkit::VstInstance& instance)
 {
@@ -78,7 +84,9 @@ bool SaveSession(const std::string& path, const SessionState& state, const hostk
 
 bool LoadSession(const std::string& path, SessionState* state, std::string* error)
 {
-  struct stat st{};
+  struct stat st
+  {
+  };
   if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
   {
     *error = "cannot read session file '" + path + "': no such file";
@@ -115,7 +123,8 @@ bool LoadSession(const std::string& path, SessionState* state, std::string* erro
     {
       std::string version;
       fields >> version;
-      if (key != "qvhost-session" || version != "1") return bad("not a qvhost session file (first line must be \"qvhost-session 1\")");
+      if (key != "qvhost-session" || version != "1")
+        return bad("not a qvhost session file (first line must be \"qvhost-session 1\")");
       haveHeader = true;
       continue;
     }
@@ -131,10 +140,12 @@ bool LoadSession(const std::string& path, SessionState* state, std::string* erro
     {
       long index = -1;
       std::string bits;
-      if (!(fields >> index >> bits) || index < 0 || index >= kMaxParams) return bad("expected: param <index 0.." + std::to_string(kMaxParams - 1) + "> <0xbits>");
+      if (!(fields >> index >> bits) || index < 0 || index >= kMaxParams)
+        return bad("expected: param <index 0.." + std::to_string(kMaxParams - 1) + "> <0xbits>");
       char* end = nullptr;
       const unsigned long u = std::strtoul(bits.c_str(), &end, 16);
-      if (bits.rfind("0x", 0) != 0 || bits.size() != 10 || *end != '\0') return bad("parameter bits must be 0x and eight hex digits");
+      if (bits.rfind("0x", 0) != 0 || bits.size() != 10 || *end != '\0')
+        return bad("parameter bits must be 0x and eight hex digits");
       const float v = std::bit_cast<float>(static_cast<uint32_t>(u));
       if (!(v >= 0.0f && v <= 1.0f)) return bad("normalised value outside 0 to 1");
       if (static_cast<size_t>(index) >= state->params.size())
@@ -150,9 +161,11 @@ bool LoadSession(const std::string& path, SessionState* state, std::string* erro
     {
       long size = -1;
       std::string hex;
-      if (!(fields >> size) || size < 0 || size > kMaxChunkBytes) return bad("chunk size missing or beyond " + std::to_string(kMaxChunkBytes) + " bytes");
+      if (!(fields >> size) || size < 0 || size > kMaxChunkBytes)
+        return bad("chunk size missing or beyond " + std::to_string(kMaxChunkBytes) + " bytes");
       fields >> hex;
-      if (hex.size() != static_cast<size_t>(size) * 2) return bad("chunk has " + std::to_string(hex.size() / 2) + " bytes, its size says " + std::to_string(size));
+      if (hex.size() != static_cast<size_t>(size) * 2)
+        return bad("chunk has " + std::to_string(hex.size() / 2) + " bytes, its size says " + std::to_string(size));
       state->chunk.resize(static_cast<size_t>(size));
       for (long i = 0; i < size; ++i)
       {
@@ -181,7 +194,8 @@ bool RestoreSession(const hostkit::VstInstance& instance, const SessionState& st
   const vst2::AEffect* e = instance.Effect();
   if (state.uniqueID != e->uniqueID)
   {
-    *error = "the state belongs to plug-in '" + FourCCText(state.uniqueID) + "', this one is '" + FourCCText(e->uniqueID) + "'";
+    *error = "the state belongs to plug-in '" + FourCCText(state.uniqueID) + "', this one is '" +
+             FourCCText(e->uniqueID) + "'";
     return false;
   }
   if (path == RestorePath::kParams)

@@ -30,8 +30,8 @@ namespace qvhost
 struct SessionState
 {
   int32_t uniqueID = 0;
-  std::vector<float> params;          // normalised, index order
-  std::vector<unsigned char> chunk;   // program chunk
+  std::vector<float> params;        // normalised, index order
+  std::vector<unsigned char> chunk; // program chunk
 };
 
 enum class RestorePath

@@ -53,7 +53,10 @@ constexpr int32_t AAX_STEM_FORMAT(int32_t layoutIndex, int32_t channelCount)
 {
   return static_cast<int32_t>(static_cast<uint32_t>(layoutIndex) << 16 | static_cast<uint32_t>(channelCount & 0xFFFF));
 }
-constexpr int32_t AAX_STEM_FORMAT_CHANNEL_COUNT(int32_t stemFormat) { return stemFormat & 0xFFFF; }
+constexpr int32_t AAX_STEM_FORMAT_CHANNEL_COUNT(int32_t stemFormat)
+{
+  return stemFormat & 0xFFFF;
+}
 
 enum AAX_EStemFormat : int32_t
 {
@@ -99,8 +102,7 @@ enum : AAX_CProcPtrID
 
 // Position of a member in a record of pointer-sized fields, which is how
 // render-record fields are named to the host.
-#define AAX_FIELD_INDEX(recordType, member) \
-  static_cast<AAX_CFieldIndex>(offsetof(recordType, member) / sizeof(void*))
+#define AAX_FIELD_INDEX(recordType, member) static_cast<AAX_CFieldIndex>(offsetof(recordType, member) / sizeof(void*))
 
 // The host's chunk record. The host allocates room for fSize data bytes
 // behind the header; fData is the first of them.

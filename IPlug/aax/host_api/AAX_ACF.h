@@ -42,42 +42,42 @@ typedef struct AAX_HostCollectionCalls
   uint64_t fVersion;
 
   // Collection
-  AAX_HostEffect* (AAX_CALLBACK* NewDescriptor)(void* host);
-  AAX_Result (AAX_CALLBACK* AddEffect)(void* host, const char* effectID, AAX_HostEffect* effect);
-  AAX_Result (AAX_CALLBACK* AddPackageName)(void* host, const char* name);
-  AAX_Result (AAX_CALLBACK* SetManufacturerName)(void* host, const char* name);
-  AAX_Result (AAX_CALLBACK* SetPackageVersion)(void* host, uint32_t version);
+  AAX_HostEffect*(AAX_CALLBACK* NewDescriptor)(void* host);
+  AAX_Result(AAX_CALLBACK* AddEffect)(void* host, const char* effectID, AAX_HostEffect* effect);
+  AAX_Result(AAX_CALLBACK* AddPackageName)(void* host, const char* name);
+  AAX_Result(AAX_CALLBACK* SetManufacturerName)(void* host, const char* name);
+  AAX_Result(AAX_CALLBACK* SetPackageVersion)(void* host, uint32_t version);
   // The host's definition of the plug-in, complete once description is over;
   // the registration hands it back through ACFRegisterPlugin's out argument.
-  void* (AAX_CALLBACK* GetPluginDefinition)(void* host);
+  void*(AAX_CALLBACK* GetPluginDefinition)(void* host);
 
   // Effect descriptor
-  AAX_Result (AAX_CALLBACK* AddName)(void* host, AAX_HostEffect* effect, const char* name);
-  AAX_Result (AAX_CALLBACK* AddCategory)(void* host, AAX_HostEffect* effect, uint32_t category);
-  AAX_HostComponent* (AAX_CALLBACK* NewComponentDescriptor)(void* host, AAX_HostEffect* effect);
-  AAX_Result (AAX_CALLBACK* AddComponent)(void* host, AAX_HostEffect* effect, AAX_HostComponent* component);
-  AAX_Result (AAX_CALLBACK* AddProcPtr)(void* host, AAX_HostEffect* effect, void* procPtr, AAX_CProcPtrID procID);
+  AAX_Result(AAX_CALLBACK* AddName)(void* host, AAX_HostEffect* effect, const char* name);
+  AAX_Result(AAX_CALLBACK* AddCategory)(void* host, AAX_HostEffect* effect, uint32_t category);
+  AAX_HostComponent*(AAX_CALLBACK* NewComponentDescriptor)(void* host, AAX_HostEffect* effect);
+  AAX_Result(AAX_CALLBACK* AddComponent)(void* host, AAX_HostEffect* effect, AAX_HostComponent* component);
+  AAX_Result(AAX_CALLBACK* AddProcPtr)(void* host, AAX_HostEffect* effect, void* procPtr, AAX_CProcPtrID procID);
 
   // Component descriptor
-  AAX_Result (AAX_CALLBACK* AddMIDINode)(void* host, AAX_HostComponent* component, AAX_CFieldIndex field,
-                                         int32_t nodeType, const char* nodeName, uint32_t channelMask);
-  AAX_Result (AAX_CALLBACK* AddPrivateData)(void* host, AAX_HostComponent* component, AAX_CFieldIndex field,
-                                            int32_t dataSize, uint32_t options);
-  AAX_Result (AAX_CALLBACK* AddAudioIn)(void* host, AAX_HostComponent* component, AAX_CFieldIndex field);
-  AAX_Result (AAX_CALLBACK* AddAudioOut)(void* host, AAX_HostComponent* component, AAX_CFieldIndex field);
-  AAX_Result (AAX_CALLBACK* AddAudioBufferLength)(void* host, AAX_HostComponent* component, AAX_CFieldIndex field);
-  AAX_Result (AAX_CALLBACK* AddMeters)(void* host, AAX_HostComponent* component, AAX_CFieldIndex field,
-                                       const AAX_CTypeID* meterIDs, uint32_t meterCount);
-  AAX_Result (AAX_CALLBACK* AddAuxOutputStem)(void* host, AAX_HostComponent* component, AAX_CFieldIndex field,
-                                              int32_t stemFormat, const char* name);
-  AAX_HostPropertyMap* (AAX_CALLBACK* NewPropertyMap)(void* host, AAX_HostComponent* component);
-  AAX_Result (AAX_CALLBACK* AddProcessProc_Native)(void* host, AAX_HostComponent* component, AAX_CProcessProc proc,
-                                                   AAX_HostPropertyMap* properties, AAX_CInstanceInitProc initProc,
-                                                   AAX_CBackgroundProc backgroundProc, AAX_CSelector* outProcID);
+  AAX_Result(AAX_CALLBACK* AddMIDINode)(void* host, AAX_HostComponent* component, AAX_CFieldIndex field,
+                                        int32_t nodeType, const char* nodeName, uint32_t channelMask);
+  AAX_Result(AAX_CALLBACK* AddPrivateData)(void* host, AAX_HostComponent* component, AAX_CFieldIndex field,
+                                           int32_t dataSize, uint32_t options);
+  AAX_Result(AAX_CALLBACK* AddAudioIn)(void* host, AAX_HostComponent* component, AAX_CFieldIndex field);
+  AAX_Result(AAX_CALLBACK* AddAudioOut)(void* host, AAX_HostComponent* component, AAX_CFieldIndex field);
+  AAX_Result(AAX_CALLBACK* AddAudioBufferLength)(void* host, AAX_HostComponent* component, AAX_CFieldIndex field);
+  AAX_Result(AAX_CALLBACK* AddMeters)(void* host, AAX_HostComponent* component, AAX_CFieldIndex field,
+                                      const AAX_CTypeID* meterIDs, uint32_t meterCount);
+  AAX_Result(AAX_CALLBACK* AddAuxOutputStem)(void* host, AAX_HostComponent* component, AAX_CFieldIndex field,
+                                             int32_t stemFormat, const char* name);
+  AAX_HostPropertyMap*(AAX_CALLBACK* NewPropertyMap)(void* host, AAX_HostComponent* component);
+  AAX_Result(AAX_CALLBACK* AddProcessProc_Native)(void* host, AAX_HostComponent* component, AAX_CProcessProc proc,
+                                                  AAX_HostPropertyMap* properties, AAX_CInstanceInitProc initProc,
+                                                  AAX_CBackgroundProc backgroundProc, AAX_CSelector* outProcID);
 
   // Property map
-  AAX_Result (AAX_CALLBACK* AddProperty)(void* host, AAX_HostPropertyMap* map, int32_t property,
-                                         AAX_CPropertyValue value);
+  AAX_Result(AAX_CALLBACK* AddProperty)(void* host, AAX_HostPropertyMap* map, int32_t property,
+                                        AAX_CPropertyValue value);
 } AAX_HostCollectionCalls;
 
 typedef struct AAX_HostCollection
@@ -96,7 +96,7 @@ typedef struct AAX_HostCollection
 //   ACF_FALSE otherwise.
 typedef ACFRESULT(AAX_CALLBACK* ACFRegisterPluginProc)(const AAX_HostCollection* hostCollection, void** outDefinition);
 typedef ACFRESULT(AAX_CALLBACK* ACFRegisterComponentProc)(const AAX_HostCollection* hostCollection, uint32_t index,
-                                                         void** outComponent);
+                                                          void** outComponent);
 typedef ACFRESULT(AAX_CALLBACK* ACFGetClassFactoryProc)(void* host, AAX_CTypeID classID, void** outFactory);
 typedef ACFRESULT(AAX_CALLBACK* ACFCanUnloadNowProc)(void* host);
 typedef ACFRESULT(AAX_CALLBACK* ACFStartupProc)(void* host);

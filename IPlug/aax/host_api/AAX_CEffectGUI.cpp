@@ -2,8 +2,14 @@
 
 #include "aax/host_api/AAX_LiveObjects.h"
 
-AAX_CEffectGUI::AAX_CEffectGUI() { AAX_LiveObjects::Add(); }
-AAX_CEffectGUI::~AAX_CEffectGUI() { AAX_LiveObjects::Remove(); }
+AAX_CEffectGUI::AAX_CEffectGUI()
+{
+  AAX_LiveObjects::Add();
+}
+AAX_CEffectGUI::~AAX_CEffectGUI()
+{
+  AAX_LiveObjects::Remove();
+}
 
 AAX_Result AAX_CEffectGUI::Initialize(AAX_IController* controller)
 {

@@ -29,7 +29,10 @@ protected:
   virtual void DeleteViewContainer() {}
 
   AAX_IController* Controller() const { return mController; }
-  AAX_IEffectParameters* GetEffectParameters() const { return mController ? mController->GetEffectParameters() : nullptr; }
+  AAX_IEffectParameters* GetEffectParameters() const
+  {
+    return mController ? mController->GetEffectParameters() : nullptr;
+  }
   AAX_IViewContainer* GetViewContainer() const { return mViewContainer; }
 
 private:

@@ -62,8 +62,14 @@ void AAX_CParameter::GetValueString(char* outText, int32_t maxLen) const
     std::snprintf(outText, static_cast<size_t>(maxLen), "%.*f %s", mDecimals, value, mUnit.c_str());
 }
 
-AAX_CEffectParameters::AAX_CEffectParameters() { AAX_LiveObjects::Add(); }
-AAX_CEffectParameters::~AAX_CEffectParameters() { AAX_LiveObjects::Remove(); }
+AAX_CEffectParameters::AAX_CEffectParameters()
+{
+  AAX_LiveObjects::Add();
+}
+AAX_CEffectParameters::~AAX_CEffectParameters()
+{
+  AAX_LiveObjects::Remove();
+}
 
 AAX_Result AAX_CEffectParameters::Initialize(AAX_IController* controller)
 {

@@ -19,7 +19,8 @@ class AAX_IComponentDescriptor
 {
 public:
   virtual ~AAX_IComponentDescriptor() = default;
-  virtual AAX_Result AddMIDINode(AAX_CFieldIndex field, int32_t nodeType, const char* nodeName, uint32_t channelMask) = 0;
+  virtual AAX_Result AddMIDINode(AAX_CFieldIndex field, int32_t nodeType, const char* nodeName,
+                                 uint32_t channelMask) = 0;
   virtual AAX_Result AddPrivateData(AAX_CFieldIndex field, int32_t dataSize, uint32_t options = 0) = 0;
   virtual AAX_Result AddAudioIn(AAX_CFieldIndex field) = 0;
   virtual AAX_Result AddAudioOut(AAX_CFieldIndex field) = 0;

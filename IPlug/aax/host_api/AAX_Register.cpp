@@ -75,9 +75,8 @@ public:
     mMaps.push_back(std::make_unique<AAX_VPropertyMap>(mRef, map));
     return mMaps.back().get();
   }
-  AAX_Result AddProcessProc_Native(AAX_CProcessProc proc, AAX_IPropertyMap* properties,
-                                   AAX_CInstanceInitProc initProc, AAX_CBackgroundProc backgroundProc,
-                                   AAX_CSelector* outProcID) override
+  AAX_Result AddProcessProc_Native(AAX_CProcessProc proc, AAX_IPropertyMap* properties, AAX_CInstanceInitProc initProc,
+                                   AAX_CBackgroundProc backgroundProc, AAX_CSelector* outProcID) override
   {
     // Only maps made here can be passed on; anything else reaches the host as none.
     AAX_HostPropertyMap* map = nullptr;
@@ -150,10 +149,7 @@ public:
       if (e.get() == descriptor) return CallHost(mRef.calls->AddEffect, mRef.host, effectID, e->Handle());
     return AAX_ERROR_NULL_OBJECT;
   }
-  AAX_Result AddPackageName(const char* name) override
-  {
-    return CallHost(mRef.calls->AddPackageName, mRef.host, name);
-  }
+  AAX_Result AddPackageName(const char* name) override { return CallHost(mRef.calls->AddPackageName, mRef.host, name); }
   AAX_Result SetManufacturerName(const char* name) override
   {
     return CallHost(mRef.calls->SetManufacturerName, mRef.host, name);

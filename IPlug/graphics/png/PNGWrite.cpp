@@ -40,8 +40,10 @@ std::vector<unsigned char> EncodePNG(const uint32_t* pixels, int w, int h)
     return out;
   }
   out.resize(size);
-  if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels, 0, nullptr)) out.clear();
-  else out.resize(size);
+  if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels, 0, nullptr))
+    out.clear();
+  else
+    out.resize(size);
   png_image_free(&image);
   return out;
 }

@@ -105,9 +105,15 @@ IGraphicsLinux::IGraphicsLinux(IPlugBase* plug, int width, int height, int frame
 }
 
 // The plug-in base is being destroyed: no mouse-up may reach it any more.
-IGraphicsLinux::~IGraphicsLinux() { DestroyWindow(); }
+IGraphicsLinux::~IGraphicsLinux()
+{
+  DestroyWindow();
+}
 
-bool IGraphicsLinux::WindowIsOpen() const { return mWin != nullptr; }
+bool IGraphicsLinux::WindowIsOpen() const
+{
+  return mWin != nullptr;
+}
 
 void* IGraphicsLinux::OpenWindow(void* pParent)
 {
@@ -131,9 +137,9 @@ void* IGraphicsLinux::OpenWindow(void* pParent)
     attrs.border_pixel = 0;
     attrs.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask |
                        EnterWindowMask | KeyPressMask | StructureNotifyMask;
-    w->window = XCreateWindow(d, parent, 0, 0, static_cast<unsigned>(Width()), static_cast<unsigned>(Height()), 0,
-                              CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWBorderPixel | CWEventMask,
-                              &attrs);
+    w->window =
+      XCreateWindow(d, parent, 0, 0, static_cast<unsigned>(Width()), static_cast<unsigned>(Height()), 0, CopyFromParent,
+                    InputOutput, CopyFromParent, CWBackPixel | CWBorderPixel | CWEventMask, &attrs);
     failed = trap.Failed() || !w->window;
     if (!failed)
     {
@@ -152,8 +158,9 @@ void* IGraphicsLinux::OpenWindow(void* pParent)
   }
 
   w->bits.assign(static_cast<size_t>(Width()) * static_cast<size_t>(Height()), 0u);
-  w->image = XCreateImage(d, w->visual, static_cast<unsigned>(w->depth), ZPixmap, 0, reinterpret_cast<char*>(w->bits.data()),
-                          static_cast<unsigned>(Width()), static_cast<unsigned>(Height()), 32, Width() * 4);
+  w->image =
+    XCreateImage(d, w->visual, static_cast<unsigned>(w->depth), ZPixmap, 0, reinterpret_cast<char*>(w->bits.data()),
+                 static_cast<unsigned>(Width()), static_cast<unsigned>(Height()), 32, Width() * 4);
   if (!w->image)
   {
     XFreeGC(d, w->gc);
@@ -167,8 +174,8 @@ void* IGraphicsLinux::OpenWindow(void* pParent)
   w->rBits = MaskBits(w->visual->red_mask);
   w->gBits = MaskBits(w->visual->green_mask);
   w->bBits = MaskBits(w->visual->blue_mask);
-  w->fastPixels = w->image->bits_per_pixel == 32 && w->image->byte_order == LSBFirst && w->visual->red_mask == 0xFF0000 &&
-                  w->visual->green_mask == 0xFF00 && w->visual->blue_mask == 0xFF;
+  w->fastPixels = w->image->bits_per_pixel == 32 && w->image->byte_order == LSBFirst &&
+                  w->visual->red_mask == 0xFF0000 && w->visual->green_mask == 0xFF00 && w->visual->blue_mask == 0xFF;
 
   w->needFullDraw = true;
   mWin = std::move(w);
@@ -280,7 +287,8 @@ void IGraphicsLinux::Present(const IRECT& area)
       }
     }
   }
-  XPutImage(w.display, w.window, w.gc, w.image, r.L, r.T, r.L, r.T, static_cast<unsigned>(r.W()), static_cast<unsigned>(r.H()));
+  XPutImage(w.display, w.window, w.gc, w.image, r.L, r.T, r.L, r.T, static_cast<unsigned>(r.W()),
+            static_cast<unsigned>(r.H()));
 }
 
 void IGraphicsLinux::HandleEvent(void* event)
@@ -291,7 +299,8 @@ void IGraphicsLinux::HandleEvent(void* event)
   switch (e.type)
   {
     case Expose:
-      w.exposed = w.exposed.Union(IRECT(e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width, e.xexpose.y + e.xexpose.height));
+      w.exposed =
+        w.exposed.Union(IRECT(e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width, e.xexpose.y + e.xexpose.height));
       break;
     case ButtonPress:
     {
@@ -307,7 +316,8 @@ void IGraphicsLinux::HandleEvent(void* event)
       mod.R = b.button == Button3;
       if (b.button == Button1)
       {
-        const bool isDouble = !w.lastWasDouble && w.lastLeftPress != 0 && b.time - w.lastLeftPress <= static_cast<Time>(kDoubleClickMs) &&
+        const bool isDouble = !w.lastWasDouble && w.lastLeftPress != 0 &&
+                              b.time - w.lastLeftPress <= static_cast<Time>(kDoubleClickMs) &&
                               std::abs(b.x - w.lastLeftX) <= 4 && std::abs(b.y - w.lastLeftY) <= 4;
         w.lastLeftPress = b.time;
         w.lastLeftX = b.x;

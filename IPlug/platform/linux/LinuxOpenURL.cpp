@@ -83,8 +83,7 @@ bool LaunchURLOpener(const char* url)
 
   int status = 0;
   pid_t r;
-  do
-    r = waitpid(child, &status, 0);
+  do r = waitpid(child, &status, 0);
   while (r < 0 && errno == EINTR);
   // A host that reaps every child itself leaves us nothing to wait for.
   if (r < 0) return errno == ECHILD;

@@ -5,8 +5,8 @@
 #include "platform/win/IPlugWinModule.h"
 
 #include <shellapi.h>
-#include <wininet.h>
 #include <windowsx.h>
+#include <wininet.h>
 
 namespace
 {
@@ -15,8 +15,8 @@ int gClassUsers = 0;
 
 IMouseMod ModFromKeys(WPARAM keys)
 {
-  return IMouseMod((keys & MK_LBUTTON) != 0, (keys & MK_RBUTTON) != 0, (keys & MK_SHIFT) != 0,
-                   (keys & MK_CONTROL) != 0, GetKeyState(VK_MENU) < 0);
+  return IMouseMod((keys & MK_LBUTTON) != 0, (keys & MK_RBUTTON) != 0, (keys & MK_SHIFT) != 0, (keys & MK_CONTROL) != 0,
+                   GetKeyState(VK_MENU) < 0);
 }
 } // namespace
 
@@ -195,94 +195,94 @@ LRESULT IGraphicsWin::HandleMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM l
   const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
   switch (msg)
   {
-  case WM_TIMER:
-    if (wParam == kTimerID) OnTimer();
-    return 0;
+    case WM_TIMER:
+      if (wParam == kTimerID) OnTimer();
+      return 0;
 
-  case WM_ERASEBKGND:
-    return 1;
+    case WM_ERASEBKGND:
+      return 1;
 
-  case WM_PAINT:
-  {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hWnd, &ps);
-    Blit(dc, IRECT(ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom));
-    EndPaint(hWnd, &ps);
-    return 0;
-  }
-
-  case WM_PRINTCLIENT:
-    Blit(reinterpret_cast<HDC>(wParam), IRECT(0, 0, Width(), Height()));
-    return 0;
-
-  case WM_LBUTTONDOWN:
-  case WM_RBUTTONDOWN:
-  case WM_MBUTTONDOWN:
-  case WM_RBUTTONDBLCLK: // only the left double click counts as one
-  case WM_MBUTTONDBLCLK:
-  {
-    SetFocus(hWnd);
-    SetCapture(hWnd);
-    IMouseMod mod = ModFromKeys(wParam);
-    OnMouseDown(x, y, &mod);
-    return 0;
-  }
-
-  case WM_LBUTTONDBLCLK:
-  {
-    SetCapture(hWnd);
-    IMouseMod mod = ModFromKeys(wParam);
-    OnMouseDblClick(x, y, &mod);
-    return 0;
-  }
-
-  case WM_LBUTTONUP:
-  case WM_RBUTTONUP:
-  case WM_MBUTTONUP:
-  {
-    if (GetCapture() == hWnd) ReleaseCapture();
-    IMouseMod mod = ModFromKeys(wParam);
-    OnMouseUp(x, y, &mod);
-    return 0;
-  }
-
-  case WM_MOUSEMOVE:
-  {
-    IMouseMod mod = ModFromKeys(wParam);
-    if (wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))
+    case WM_PAINT:
     {
-      if (GetCapture() == hWnd) OnMouseDrag(x, y, &mod);
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hWnd, &ps);
+      Blit(dc, IRECT(ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom));
+      EndPaint(hWnd, &ps);
+      return 0;
     }
-    else if (OnMouseOver(x, y, &mod) && !mTrackingLeave)
+
+    case WM_PRINTCLIENT:
+      Blit(reinterpret_cast<HDC>(wParam), IRECT(0, 0, Width(), Height()));
+      return 0;
+
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_RBUTTONDBLCLK: // only the left double click counts as one
+    case WM_MBUTTONDBLCLK:
     {
-      // Ask for WM_MOUSELEAVE once the pointer is seen inside.
-      TRACKMOUSEEVENT tme = {};
-      tme.cbSize = sizeof tme;
-      tme.dwFlags = TME_LEAVE;
-      tme.hwndTrack = hWnd;
-      mTrackingLeave = TrackMouseEvent(&tme) != 0;
+      SetFocus(hWnd);
+      SetCapture(hWnd);
+      IMouseMod mod = ModFromKeys(wParam);
+      OnMouseDown(x, y, &mod);
+      return 0;
     }
-    return 0;
-  }
 
-  case WM_MOUSELEAVE:
-    mTrackingLeave = false;
-    OnMouseOut();
-    return 0;
+    case WM_LBUTTONDBLCLK:
+    {
+      SetCapture(hWnd);
+      IMouseMod mod = ModFromKeys(wParam);
+      OnMouseDblClick(x, y, &mod);
+      return 0;
+    }
 
-  case WM_MOUSEWHEEL:
-  {
-    POINT p = {x, y}; // screen coordinates for this message
-    ScreenToClient(hWnd, &p);
-    IMouseMod mod = ModFromKeys(GET_KEYSTATE_WPARAM(wParam));
-    const int d = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
-    if (d != 0) OnMouseWheel(p.x, p.y, &mod, d);
-    return 0;
-  }
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+    {
+      if (GetCapture() == hWnd) ReleaseCapture();
+      IMouseMod mod = ModFromKeys(wParam);
+      OnMouseUp(x, y, &mod);
+      return 0;
+    }
 
-  case WM_DESTROY:
-    ForgetWindow(hWnd);
-    return 0;
+    case WM_MOUSEMOVE:
+    {
+      IMouseMod mod = ModFromKeys(wParam);
+      if (wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))
+      {
+        if (GetCapture() == hWnd) OnMouseDrag(x, y, &mod);
+      }
+      else if (OnMouseOver(x, y, &mod) && !mTrackingLeave)
+      {
+        // Ask for WM_MOUSELEAVE once the pointer is seen inside.
+        TRACKMOUSEEVENT tme = {};
+        tme.cbSize = sizeof tme;
+        tme.dwFlags = TME_LEAVE;
+        tme.hwndTrack = hWnd;
+        mTrackingLeave = TrackMouseEvent(&tme) != 0;
+      }
+      return 0;
+    }
+
+    case WM_MOUSELEAVE:
+      mTrackingLeave = false;
+      OnMouseOut();
+      return 0;
+
+    case WM_MOUSEWHEEL:
+    {
+      POINT p = {x, y}; // screen coordinates for this message
+      ScreenToClient(hWnd, &p);
+      IMouseMod mod = ModFromKeys(GET_KEYSTATE_WPARAM(wParam));
+      const int d = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+      if (d != 0) OnMouseWheel(p.x, p.y, &mod, d);
+      return 0;
+    }
+
+    case WM_DESTROY:
+      ForgetWindow(hWnd);
+      return 0;
   }
   return DefWindowProcA(hWnd, msg, wParam, lParam);
 }
