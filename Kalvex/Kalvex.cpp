@@ -317,11 +317,6 @@ IBitmapMeter::IBitmapMeter(IPlugBase* plug, int x, int y, double* peakRegister, 
 {
 }
 
-double IBitmapMeter::LevelForPeak(double value)
-{
-  return MeterLevelForPeak(value);
-}
-
 bool IBitmapMeter::Draw(IGraphics* graphics)
 {
   double v;

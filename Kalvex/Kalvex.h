@@ -80,9 +80,6 @@ public:
   IBitmapMeter(IPlugBase* plug, int x, int y, double* peakRegister, IBitmap* bitmap);
   bool Draw(IGraphics* graphics) override;
 
-  // The position, 0 to 1, at which the meter shows a register value in (0, 1].
-  static double LevelForPeak(double value);
-
 private:
   double* peakRegister;
   IBitmap barBitmap;

@@ -54,8 +54,7 @@ TEST_F(MeterTest, LevelTable)
   {
     peak = r.value;
     EXPECT_EQ(BarRows(), r.bar) << r.value;
-    EXPECT_EQ(static_cast<int>(IBitmapMeter::LevelForPeak(std::max(std::min(r.value, 1.0), DBL_MIN)) * 199), r.bar)
-      << r.value;
+    EXPECT_EQ(static_cast<int>(MeterLevelForPeak(std::max(std::min(r.value, 1.0), DBL_MIN)) * 199), r.bar) << r.value;
   }
 }
 
@@ -85,16 +84,16 @@ TEST_F(MeterTest, StoresTheClampedValueBack)
 TEST_F(MeterTest, BreakpointsOfTheInverseTaper)
 {
   // At -40 dB and at -50 dB both neighbouring pieces meet.
-  EXPECT_EQ(IBitmapMeter::LevelForPeak(0.01), -40.0 / 0.833 / 60.0 + 1.0);
+  EXPECT_EQ(MeterLevelForPeak(0.01), -40.0 / 0.833 / 60.0 + 1.0);
   const double at50 = std::pow(10.0, -50.0 / 20.0);
-  EXPECT_NEAR(IBitmapMeter::LevelForPeak(at50), -46.666666666666664 / 0.833 / 60.0 + 1.0, 1e-12);
-  EXPECT_NEAR(IBitmapMeter::LevelForPeak(at50 * (1 + 1e-12)), IBitmapMeter::LevelForPeak(at50 * (1 - 1e-12)), 1e-9);
+  EXPECT_NEAR(MeterLevelForPeak(at50), -46.666666666666664 / 0.833 / 60.0 + 1.0, 1e-12);
+  EXPECT_NEAR(MeterLevelForPeak(at50 * (1 + 1e-12)), MeterLevelForPeak(at50 * (1 - 1e-12)), 1e-9);
   // The taper then the meter gives the gain back, -60 to 0 dB.
   for (double g = -59.5; g <= 0.0; g += 0.5)
   {
     plug.GetParam(kOutputGain)->Set(g);
     Printed([&] { plug.OnParamChange(kOutputGain); });
-    EXPECT_NEAR(IBitmapMeter::LevelForPeak(A::targetOutputGain(plug)), g / 60.0 + 1.0, 1e-12) << g;
+    EXPECT_NEAR(MeterLevelForPeak(A::targetOutputGain(plug)), g / 60.0 + 1.0, 1e-12) << g;
   }
 }
 
